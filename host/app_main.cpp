@@ -1,0 +1,45 @@
+#include "host/app_main.h"
+
+#include <algorithm>
+#include <map>
+
+#include "host/starvane_app.h"
+#include "kiln/cvar/cvar.h"
+#include "kiln/logging/logging.h"
+#include "kiln/ui/sdl_windowed_app_context.h"
+
+namespace kiln {
+
+int RunApp(int argc, char** argv, const PlatformHooks& hooks) {
+  std::vector<std::string> positional = cvar::Init(argc, argv);
+  cvar::ApplyEnvironment();
+  InitLoggingEarly();
+
+  ui::SDLWindowedAppContext context;
+  if (!context.Initialize()) {
+    return 1;
+  }
+  if (hooks.initialize && !hooks.initialize()) {
+    return 1;
+  }
+
+  std::unique_ptr<WindowedApp> app = GetAppCreator()(context);
+  std::map<std::string, std::string> options;
+  const auto& names = app->positional_option_names();
+  for (size_t i = 0; i < std::min(names.size(), positional.size()); ++i) {
+    options[names[i]] = positional[i];
+  }
+  app->set_options(std::move(options));
+
+  int result = app->InitializeApp() ? context.RunMainMessageLoop() : 1;
+
+  context.ExecutePendingFunctionsFromUIThread(false);
+  app->DestroyApp();
+  app.reset();
+  if (hooks.shutdown) {
+    hooks.shutdown();
+  }
+  return result;
+}
+
+}  // namespace kiln

@@ -1,0 +1,131 @@
+#include "host/kiln_app.h"
+
+#include <system_error>
+
+#include "host/host_log.h"
+#include "host/log_capture_sink.h"
+#include "kiln/base/filesystem.h"
+#include "kiln/cvar/runtime_flags.h"
+#include "kiln/ui/windowed_app_context.h"
+
+namespace kiln {
+
+WindowedApp::WindowedApp(ui::WindowedAppContext& context, std::string name,
+                         std::string positional_usage)
+    : context_(&context), name_(std::move(name)), positional_usage_(std::move(positional_usage)) {}
+
+WindowedApp::~WindowedApp() = default;
+
+KilnApp::KilnApp(ui::WindowedAppContext& context, std::string name, std::string positional_usage)
+    : WindowedApp(context, std::move(name), std::move(positional_usage)) {}
+
+KilnApp::~KilnApp() = default;
+
+bool KilnApp::InitializeApp() {
+  if (!SetupEnvironment() || !SetupPresentation()) {
+    return false;
+  }
+  std::optional<PathConfig> paths = ConfirmPaths(path_config_, MakeResumeCallback());
+  if (!paths) {
+    return true;  // start-up goes on when the resume callback is called
+  }
+  if (!ConstructRuntime(*paths)) {
+    return false;
+  }
+  LaunchModule();
+  return true;
+}
+
+bool KilnApp::SetupEnvironment() {
+  const std::filesystem::path exe_folder = filesystem::GetExecutableFolder();
+  PathConfig paths;
+  paths.game_data_root = std::filesystem::path(FLAGS_game_data_root.get());
+  paths.user_data_root = std::filesystem::path(FLAGS_user_data_root.get());
+  if (paths.user_data_root.empty()) {
+    paths.user_data_root = filesystem::GetUserFolder() / name();
+  }
+  paths.update_data_root = std::filesystem::path(FLAGS_update_data_root.get());
+  paths.cache_root = std::filesystem::path(FLAGS_cache_root.get());
+  if (paths.cache_root.empty()) {
+    paths.cache_root = paths.user_data_root / "cache";
+  }
+  paths.metadata_root = std::filesystem::path(FLAGS_metadata_root.get());
+  paths.config_file = exe_folder / (name() + ".toml");
+
+  AdjustPaths(paths);
+  game_data_root_ = paths.game_data_root;
+  user_data_root_ = paths.user_data_root;
+  update_data_root_ = paths.update_data_root;
+  cache_root_ = paths.cache_root;
+  metadata_root_ = paths.metadata_root;
+  config_file_ = paths.config_file;
+  path_config_ = std::move(paths);
+
+  std::error_code ec;
+  const bool config_exists = std::filesystem::exists(config_file_, ec);
+  if (config_exists) {
+    std::string error;
+    if (!cvar::LoadConfig(config_file_, &error)) {
+      // A broken configuration file stops start-up instead of running with half of it.
+      HOST_LOG_ERROR("SetupEnvironment", "Cannot load config: {}", error);
+      return false;
+    }
+  }
+
+  std::string log_file = FLAGS_log_file.get();
+  std::string level = FLAGS_log_level.get();
+  if (FLAGS_log_verbose.get() && level == "info") {
+    level = "trace";
+  }
+  LogConfig log_config = BuildLogConfig(log_file.empty() ? nullptr : log_file.c_str(), level,
+                                        ParseCategoryLevelsFromConfig(config_file_));
+  if (log_file.empty()) {
+    log_config.app_name = name();
+    log_config.log_folder = (exe_folder / "logs").string();
+  }
+  InitLogging(log_config);
+  RegisterLogLevelCallback();
+
+  log_capture_sink_ = std::make_shared<LogCaptureSink>();
+  AddSink(log_capture_sink_);
+  OnLoggingReady();
+
+  if (config_exists) {
+    HOST_LOG_DEBUG("SetupEnvironment", "Loaded config: {}", config_file_.string());
+  }
+  HOST_LOG_DEBUG("SetupEnvironment", "{} starting", name());
+  HOST_LOG_DEBUG("SetupEnvironment", "  Game directory: {}", game_data_root_.string());
+  HOST_LOG_DEBUG("SetupEnvironment", "  User data:      {}", user_data_root_.string());
+  HOST_LOG_DEBUG("SetupEnvironment", "  Update data:    {}", update_data_root_.string());
+  HOST_LOG_DEBUG("SetupEnvironment", "  Cache root:     {}", cache_root_.string());
+  HOST_LOG_DEBUG("SetupEnvironment", "  Metadata root:  {}", metadata_root_.string());
+  return true;
+}
+
+void KilnApp::ProvideGraphicsSystem(std::unique_ptr<gpu::GraphicsSystem>&) {}
+void KilnApp::AdjustEntryPath(std::string&) {}
+void KilnApp::OnRuntimeConstructed() {}
+void KilnApp::OnOverlaysCreated(ui::ImGuiDrawer*) {}
+void KilnApp::OnBeforeDestroy() {}
+void KilnApp::AdjustPaths(PathConfig&) {}
+std::optional<PathConfig> KilnApp::ConfirmPaths(const PathConfig& paths, ResumeCallback) {
+  return paths;
+}
+void KilnApp::ConfigureFonts(ImFontAtlas*) {}
+void KilnApp::ConfigureStyle(ImGuiStyle*, ui::OverlayStyle*) {}
+void KilnApp::OnLoggingReady() {}
+void KilnApp::OnImageLoaded() {}
+void KilnApp::OnBeforeLaunch() {}
+void KilnApp::OnBeforeResume(system::XThread*) {}
+void KilnApp::OnTitleExited(system::XThread*) {}
+void KilnApp::OnWindowLogicalSizeChanged(uint32_t, uint32_t) {}
+void KilnApp::OnWindowPixelSizeChanged(uint32_t, uint32_t, uint32_t) {}
+bool KilnApp::OnWindowOpened() {
+  return true;
+}
+void KilnApp::OnWindowFocusChanged(bool) {}
+void KilnApp::OnWindowDpiChanged(float) {}
+void KilnApp::OnWindowMinimized() {}
+void KilnApp::OnWindowRestored() {}
+
+}  // namespace kiln

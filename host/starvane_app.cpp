@@ -1,0 +1,17 @@
+#include "host/starvane_app.h"
+
+namespace kiln {
+
+StarvaneApp::StarvaneApp(ui::WindowedAppContext& context) : KilnApp(context, "starvane", "") {}
+
+StarvaneApp::~StarvaneApp() = default;
+
+std::unique_ptr<WindowedApp> CreateStarvaneApp(ui::WindowedAppContext& context) {
+  return std::make_unique<StarvaneApp>(context);
+}
+
+AppCreator GetAppCreator() {
+  return &CreateStarvaneApp;
+}
+
+}  // namespace kiln

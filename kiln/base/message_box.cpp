@@ -1,0 +1,71 @@
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include <SDL.h>
+
+#include "kiln/base/message_box.h"
+
+namespace kiln {
+namespace {
+
+std::mutex& HookMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+MessageBoxHook& Hook() {
+  static MessageBoxHook hook;
+  return hook;
+}
+
+Uint32 SdlFlags(SimpleMessageBoxType type) {
+  switch (type) {
+    case SimpleMessageBoxType::kHelp:
+      return SDL_MESSAGEBOX_INFORMATION;
+    case SimpleMessageBoxType::kWarning:
+      return SDL_MESSAGEBOX_WARNING;
+    default:
+      return SDL_MESSAGEBOX_ERROR;
+  }
+}
+
+// SDL can only show a box on a real display; the offscreen and dummy drivers cannot.
+bool HasDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr) {
+    std::string name = driver;
+    return name != "offscreen" && name != "dummy";
+  }
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (wanted != nullptr && (std::string(wanted) == "offscreen" || std::string(wanted) == "dummy")) {
+    return false;
+  }
+  return SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+}  // namespace
+
+void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view message) {
+  {
+    std::lock_guard lock(HookMutex());
+    if (Hook()) {
+      Hook()(type, message);
+      return;
+    }
+  }
+  std::string text(message);
+  if (HasDisplay() && SDL_ShowSimpleMessageBox(SdlFlags(type), program_invocation_short_name,
+                                               text.c_str(), nullptr) == 0) {
+    return;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+  std::lock_guard lock(HookMutex());
+  Hook() = std::move(hook);
+}
+
+}  // namespace kiln

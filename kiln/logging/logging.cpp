@@ -1,0 +1,228 @@
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <toml++/toml.h>
+
+#include "kiln/cvar/flag.h"
+#include "kiln/logging/logging.h"
+
+namespace {
+
+std::optional<std::string> ValidateLogLevel(const std::string& text) {
+  spdlog::level::level_enum level;
+  if (kiln::ParseLogLevel(text, &level)) {
+    return std::nullopt;
+  }
+  return "not a log level (trace, debug, info, warn, error, critical, off)";
+}
+
+}  // namespace
+
+KILN_DEFINE_FLAG(std::string, log_file, "", "Logging",
+                 "Write the log to this file instead of logs/<program>.log beside the program.",
+                 kiln::cvar::kLifecycleStartup);
+KILN_DEFINE_FLAG(std::string, log_level, "info", "Logging",
+                 "Lowest level that is logged: trace, debug, info, warn, error, critical or off.",
+                 kiln::cvar::kLifecycleLive, &ValidateLogLevel);
+KILN_DEFINE_FLAG(bool, log_verbose, false, "Logging",
+                 "Log everything (trace level) when log_level is info.");
+
+namespace kiln {
+namespace {
+
+constexpr size_t kMaxCategories = 256;
+constexpr const char* kPattern = "[%Y-%m-%d %H:%M:%S.%e] [%t] [%n] [%l] %v";
+
+struct LoggingState {
+  std::mutex mutex;
+  std::shared_ptr<spdlog::sinks::dist_sink_mt> sinks =
+      std::make_shared<spdlog::sinks::dist_sink_mt>();
+  std::shared_ptr<spdlog::sinks::sink> console;
+  std::shared_ptr<spdlog::sinks::sink> file;
+  std::vector<std::shared_ptr<spdlog::logger>> loggers;  // index = category id
+  std::array<std::atomic<spdlog::logger*>, kMaxCategories> raw{};
+  spdlog::level::level_enum level = spdlog::level::info;
+  std::map<std::string, std::string> category_levels;
+};
+
+LoggingState& State() {
+  static LoggingState state;
+  return state;
+}
+
+spdlog::level::level_enum LevelFor(const LoggingState& state, const std::string& category) {
+  auto it = state.category_levels.find(category);
+  spdlog::level::level_enum level;
+  if (it != state.category_levels.end() && ParseLogLevel(it->second, &level)) {
+    return level;
+  }
+  return state.level;
+}
+
+void ApplyLevels(LoggingState& state) {
+  for (auto& logger : state.loggers) {
+    logger->set_level(LevelFor(state, logger->name()));
+  }
+}
+
+std::shared_ptr<spdlog::sinks::sink> MakeConsoleSink() {
+  auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+  sink->set_pattern("[%H:%M:%S.%e] [%n] [%^%l%$] %v");
+  return sink;
+}
+
+std::string EffectiveLevelText() {
+  std::string level = FLAGS_log_level.get();
+  if (FLAGS_log_verbose.get() && level == "info") {
+    level = "trace";
+  }
+  return level;
+}
+
+}  // namespace
+
+bool ParseLogLevel(std::string_view text, spdlog::level::level_enum* level) {
+  static const std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {
+      {"trace", spdlog::level::trace},       {"debug", spdlog::level::debug},
+      {"info", spdlog::level::info},         {"warn", spdlog::level::warn},
+      {"warning", spdlog::level::warn},      {"error", spdlog::level::err},
+      {"critical", spdlog::level::critical}, {"off", spdlog::level::off},
+  };
+  for (const auto& [name, value] : kLevels) {
+    if (text == name) {
+      *level = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+void InitLoggingEarly() {
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.console) {
+    state.console = MakeConsoleSink();
+    state.sinks->add_sink(state.console);
+  }
+}
+
+std::map<std::string, std::string> ParseCategoryLevelsFromConfig(
+    const std::filesystem::path& config_path) {
+  std::map<std::string, std::string> levels;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(config_path, ec)) {
+    return levels;
+  }
+  try {
+    toml::table root = toml::parse_file(config_path.string());
+    if (const toml::table* table = root["log_categories"].as_table()) {
+      for (auto&& [key, node] : *table) {
+        if (auto text = node.value<std::string>()) {
+          levels.emplace(std::string(key.str()), *text);
+        }
+      }
+    }
+  } catch (const toml::parse_error&) {
+    // LoadConfig reports a broken file; logging just keeps its defaults.
+  }
+  return levels;
+}
+
+LogConfig BuildLogConfig(const char* file, std::string_view level,
+                         std::map<std::string, std::string> category_levels) {
+  LogConfig config;
+  config.file = file != nullptr ? file : "";
+  config.level = std::string(level);
+  config.category_levels = std::move(category_levels);
+  return config;
+}
+
+void InitLogging(const LogConfig& config) {
+  InitLoggingEarly();
+  auto& state = State();
+  std::string file_error;
+  std::string path = config.file;
+  {
+    std::lock_guard lock(state.mutex);
+    if (!ParseLogLevel(config.level, &state.level)) {
+      state.level = spdlog::level::info;
+    }
+    state.category_levels = config.category_levels;
+    if (path.empty() && !config.log_folder.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(config.log_folder, ec);
+      path = (std::filesystem::path(config.log_folder) / (config.app_name + ".log")).string();
+    }
+    if (!path.empty() && !state.file) {
+      try {
+        state.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
+        state.file->set_pattern(kPattern);
+        state.sinks->add_sink(state.file);
+      } catch (const spdlog::spdlog_ex& e) {
+        file_error = e.what();
+      }
+    }
+    ApplyLevels(state);
+  }
+  if (!file_error.empty()) {
+    KILN_LOG_ERROR(KILN_LOG_CATEGORY("kiln"), "Cannot open log file {}: {}", path, file_error);
+  }
+}
+
+void RegisterLogLevelCallback() {
+  auto apply = [](const std::string&) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    ParseLogLevel(EffectiveLevelText(), &state.level);
+    ApplyLevels(state);
+  };
+  cvar::RegisterChangeCallback("log_level", apply);
+  cvar::RegisterChangeCallback("log_verbose", apply);
+}
+
+void AddSink(std::shared_ptr<spdlog::sinks::sink> sink) {
+  State().sinks->add_sink(sink);
+}
+
+void RemoveSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
+  State().sinks->remove_sink(sink);
+}
+
+uint32_t RegisterLogCategory(std::string_view name) {
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  for (size_t i = 0; i < state.loggers.size(); ++i) {
+    if (state.loggers[i]->name() == name) {
+      return static_cast<uint32_t>(i);
+    }
+  }
+  if (state.loggers.size() >= kMaxCategories) {
+    return UINT32_MAX;
+  }
+  auto logger = std::make_shared<spdlog::logger>(std::string(name), state.sinks);
+  logger->set_level(LevelFor(state, logger->name()));
+  logger->flush_on(spdlog::level::info);
+  uint32_t id = static_cast<uint32_t>(state.loggers.size());
+  state.loggers.push_back(logger);
+  state.raw[id].store(logger.get(), std::memory_order_release);
+  return id;
+}
+
+spdlog::logger* GetLoggerRaw(uint32_t id) {
+  if (id >= kMaxCategories) {
+    return nullptr;
+  }
+  return State().raw[id].load(std::memory_order_acquire);
+}
+
+void FlushLogging() {
+  State().sinks->flush();
+}
+
+}  // namespace kiln
