@@ -21,3 +21,19 @@ KILN_DEFINE_FLAG(bool, show_debug_overlay, false, "Display",
 KILN_DEFINE_FLAG(int32_t, kilncrt_heap_size_mb, 256, "Kernel",
                  "Size in megabytes of the guest C runtime heap, for titles that ask for one.",
                  kiln::cvar::kLifecycleStartup);
+
+KILN_DEFINE_FLAG(int32_t, kiln_exit_after_frames, 0, "Testing",
+                 "Close the window after this many presented frames (0: never).",
+                 kiln::cvar::kLifecycleStartup);
+KILN_DEFINE_FLAG(std::string, kiln_screenshot, "", "Testing",
+                 "Save presented frames as PNG files: FRAME:PATH;FRAME:PATH.",
+                 kiln::cvar::kLifecycleStartup);
+KILN_DEFINE_FLAG(bool, kiln_unpaced, false, "Testing",
+                 "Do not pace presented frames; game time then advances 1/60 s per frame.",
+                 kiln::cvar::kLifecycleStartup);
+KILN_DEFINE_FLAG(std::string, kiln_input_script, "", "Testing",
+                 "Replay controller states from this script file (see the README).",
+                 kiln::cvar::kLifecycleStartup);
+KILN_DEFINE_FLAG(std::string, kiln_audio_capture, "", "Testing",
+                 "Write the mixed audio output to this WAV file.",
+                 kiln::cvar::kLifecycleStartup);

@@ -16,3 +16,10 @@ KILN_DECLARE_FLAG(bool, log_verbose);
 KILN_DECLARE_FLAG(bool, fullscreen);
 KILN_DECLARE_FLAG(bool, show_debug_overlay);
 KILN_DECLARE_FLAG(int32_t, kilncrt_heap_size_mb);
+
+// Hooks for headless runs and tests.
+KILN_DECLARE_FLAG(int32_t, kiln_exit_after_frames);
+KILN_DECLARE_FLAG(std::string, kiln_screenshot);
+KILN_DECLARE_FLAG(bool, kiln_unpaced);
+KILN_DECLARE_FLAG(std::string, kiln_input_script);
+KILN_DECLARE_FLAG(std::string, kiln_audio_capture);

@@ -1,0 +1,5 @@
+list(APPEND KILN_SOURCES
+  base/filesystem.cpp
+  base/message_box.cpp
+  base/string_util.cpp
+)

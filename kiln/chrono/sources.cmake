@@ -1,0 +1,1 @@
+list(APPEND KILN_SOURCES chrono / frame_clock.cpp)
