@@ -1,0 +1,3 @@
+list(APPEND KILN_SOURCES
+  system/achievement_manager.cpp
+)
