@@ -1,1 +1,3 @@
-list(APPEND KILN_SOURCES chrono / frame_clock.cpp)
+list(APPEND KILN_SOURCES
+  chrono/frame_clock.cpp
+)
