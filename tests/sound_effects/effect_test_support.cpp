@@ -18,12 +18,8 @@ void* TestAllocator::Alloc(uint32_t byte_size) {
   return block;
 }
 
-Frame::Frame(uint32_t channels, float value) : samples(channels * kN, value) {
-  buffer.samples = samples.data();
-  buffer.channel_count = static_cast<uint8_t>(channels);
-}
-
 int32_t Frame::Through(console::AudioEffect& effect) {
+  console::AudioBuffer buffer{samples.data(), static_cast<uint8_t>(channel_count)};
   return effect.Process(&buffer, nullptr);
 }
 
@@ -37,8 +33,8 @@ float Get(console::AudioEffect& effect, uint8_t index) {
   return out.value;
 }
 
-std::vector<float> Run(console::AudioEffect& effect, const std::vector<float>& signal,
-                       uint32_t channels, uint32_t channel) {
+std::vector<float> Stream(console::AudioEffect& effect, const std::vector<float>& signal,
+                          uint32_t channels, uint32_t channel) {
   std::vector<float> result;
   for (size_t start = 0; start < signal.size(); start += kN) {
     Frame frame(channels);

@@ -42,16 +42,18 @@ Effect* Make(TestAllocator& allocator, const Tuning&... tuning) {
   return static_cast<Effect*>(effect);
 }
 
-// A frame of `channels` x 256 samples and the buffer the mixer would pass for it.
+// A frame of `channels` x 256 samples.
 struct Frame {
-  explicit Frame(uint32_t channels, float value = 0.0f);
+  explicit Frame(uint32_t channels, float value = 0.0f)
+      : channel_count(channels), samples(channels * kN, value) {}
 
   float* Channel(uint32_t c) { return samples.data() + c * kN; }
   float& At(uint32_t c, uint32_t n) { return samples[c * kN + n]; }
+  // Processes the frame in place, in the buffer the mixer would pass for it.
   int32_t Through(console::AudioEffect& effect);
 
+  uint32_t channel_count;
   std::vector<float> samples;
-  console::AudioBuffer buffer;
 };
 
 int32_t Set(console::AudioEffect& effect, uint8_t index, float value);
@@ -59,8 +61,8 @@ float Get(console::AudioEffect& effect, uint8_t index);
 
 // Runs `signal` (one channel, copied to every channel of the frame) through `effect`
 // frame by frame and returns channel `channel` of the output.
-std::vector<float> Run(console::AudioEffect& effect, const std::vector<float>& signal,
-                       uint32_t channels = 1, uint32_t channel = 0);
+std::vector<float> Stream(console::AudioEffect& effect, const std::vector<float>& signal,
+                          uint32_t channels = 1, uint32_t channel = 0);
 
 std::vector<float> Sine(double cycles_per_sample, float amplitude, uint32_t length);
 
