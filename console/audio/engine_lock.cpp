@@ -12,7 +12,11 @@ std::recursive_mutex& EngineMutex() {
 
 }  // namespace
 
-void AudioEngineLock() { EngineMutex().lock(); }
-void AudioEngineUnlock() { EngineMutex().unlock(); }
+void AudioEngineLock() {
+  EngineMutex().lock();
+}
+void AudioEngineUnlock() {
+  EngineMutex().unlock();
+}
 
 }  // namespace console
