@@ -12,11 +12,7 @@ std::recursive_mutex& EngineMutex() {
 
 }  // namespace
 
-void AudioEngineLock() {
-  EngineMutex().lock();
-}
-void AudioEngineUnlock() {
-  EngineMutex().unlock();
-}
+void AudioEngineLock() { EngineMutex().lock(); }
+void AudioEngineUnlock() { EngineMutex().unlock(); }
 
 }  // namespace console
