@@ -12,13 +12,12 @@ namespace kiln::audio {
 namespace {
 
 constexpr uint16_t kFormatIeeeFloat = 3;
-constexpr uint16_t kFormatExtensible = 0xFFFE;
-// KSDATAFORMAT_SUBTYPE_IEEE_FLOAT: the format tag, then the fixed tail of the GUID.
-constexpr uint8_t kFloatSubtypeTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                           0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-// Speaker bits of the master channel order: front left, front right, front centre,
-// low frequency, back left, back right.
-constexpr uint32_t kSixChannelMask = 0x3F;
+// Offsets of the fields UpdateSizes rewrites. Six channels need no speaker mask: the
+// master order (front pair, centre, low frequency, back pair) is WAV's default order.
+constexpr long kRiffSizeOffset = 4;
+constexpr long kFactFramesOffset = 46;
+constexpr long kDataSizeOffset = 54;
+constexpr uint32_t kHeaderSize = 58;
 
 void PutU16(std::vector<uint8_t>& out, uint16_t value) {
   out.push_back(static_cast<uint8_t>(value));
@@ -34,32 +33,27 @@ void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) {
   out.insert(out.end(), tag, tag + 4);
 }
 
-// Plain float format for mono and stereo; the extensible form names the speakers of
-// other layouts.
+// A float format chunk with its (empty) extension, and the fact chunk float data needs.
 std::vector<uint8_t> BuildHeader(uint32_t channel_count, uint32_t sample_rate) {
-  bool extensible = channel_count > 2;
   uint16_t block_align = static_cast<uint16_t>(channel_count * sizeof(float));
   std::vector<uint8_t> header;
   PutTag(header, "RIFF");
-  PutU32(header, 0);  // patched by UpdateSizes
+  PutU32(header, 0);
   PutTag(header, "WAVE");
   PutTag(header, "fmt ");
-  PutU32(header, extensible ? 40 : 16);
-  PutU16(header, extensible ? kFormatExtensible : kFormatIeeeFloat);
+  PutU32(header, 18);
+  PutU16(header, kFormatIeeeFloat);
   PutU16(header, static_cast<uint16_t>(channel_count));
   PutU32(header, sample_rate);
   PutU32(header, sample_rate * block_align);
   PutU16(header, block_align);
   PutU16(header, 32);
-  if (extensible) {
-    PutU16(header, 22);
-    PutU16(header, 32);
-    PutU32(header, channel_count == 6 ? kSixChannelMask : 0);
-    PutU16(header, kFormatIeeeFloat);
-    header.insert(header.end(), std::begin(kFloatSubtypeTail), std::end(kFloatSubtypeTail));
-  }
+  PutU16(header, 0);
+  PutTag(header, "fact");
+  PutU32(header, 4);
+  PutU32(header, 0);
   PutTag(header, "data");
-  PutU32(header, 0);  // patched by UpdateSizes
+  PutU32(header, 0);
   return header;
 }
 
@@ -84,16 +78,11 @@ std::unique_ptr<WavCapture> WavCapture::Open(const std::filesystem::path& path,
   std::fflush(file);
   KILN_LOG_INFO(category, "Capturing the audio output to {} ({} channels, {} Hz)", path.string(),
                 channel_count, sample_rate);
-  return std::unique_ptr<WavCapture>(new WavCapture(
-      file, path, channel_count, static_cast<uint32_t>(header.size() - sizeof(uint32_t))));
+  return std::unique_ptr<WavCapture>(new WavCapture(file, path, channel_count));
 }
 
-WavCapture::WavCapture(std::FILE* file, std::filesystem::path path, uint32_t channel_count,
-                       uint32_t data_size_offset)
-    : file_(file),
-      path_(std::move(path)),
-      channel_count_(channel_count),
-      data_size_offset_(data_size_offset) {}
+WavCapture::WavCapture(std::FILE* file, std::filesystem::path path, uint32_t channel_count)
+    : file_(file), path_(std::move(path)), channel_count_(channel_count) {}
 
 WavCapture::~WavCapture() {
   std::fclose(file_);
@@ -115,21 +104,21 @@ void WavCapture::Write(const float* interleaved, uint32_t sample_count) {
 }
 
 void WavCapture::UpdateSizes() {
-  uint64_t data_bytes = samples_written_ * channel_count_ * sizeof(float);
   // RIFF sizes are 32-bit: past 4 GB the header keeps naming the first 4 GB.
-  constexpr uint64_t kMaxDataBytes = UINT32_MAX - 64;
-  uint32_t data_size = static_cast<uint32_t>(std::min(data_bytes, kMaxDataBytes));
-  uint32_t riff_size = data_size + data_size_offset_ + sizeof(uint32_t) - 8;
-  uint8_t bytes[4];
+  constexpr uint64_t kMaxDataBytes = UINT32_MAX - kHeaderSize;
+  uint64_t frame_bytes = uint64_t{channel_count_} * sizeof(float);
+  auto data_size = static_cast<uint32_t>(std::min(samples_written_ * frame_bytes, kMaxDataBytes));
   auto put = [&](long offset, uint32_t value) {
+    uint8_t bytes[4];
     for (int i = 0; i < 4; ++i) {
       bytes[i] = static_cast<uint8_t>(value >> (8 * i));
     }
     std::fseek(file_, offset, SEEK_SET);
     std::fwrite(bytes, 1, sizeof(bytes), file_);
   };
-  put(4, riff_size);
-  put(data_size_offset_, data_size);
+  put(kRiffSizeOffset, data_size + kHeaderSize - 8);
+  put(kFactFramesOffset, data_size / static_cast<uint32_t>(frame_bytes));
+  put(kDataSizeOffset, data_size);
   std::fseek(file_, 0, SEEK_END);
   std::fflush(file_);
 }

@@ -1,4 +1,4 @@
-// A WAV file of 32-bit float samples, written as the mix is rendered. The header's sizes
+// A WAV file of 32-bit float samples (format 3, with its fact chunk), written as the mix is rendered. The header's sizes
 // are brought up to date after every write, so the file stays valid even when the
 // process ends without closing it.
 #pragma once
@@ -25,14 +25,12 @@ class WavCapture {
   uint64_t samples_written() const { return samples_written_; }
 
  private:
-  WavCapture(std::FILE* file, std::filesystem::path path, uint32_t channel_count,
-             uint32_t data_size_offset);
+  WavCapture(std::FILE* file, std::filesystem::path path, uint32_t channel_count);
   void UpdateSizes();
 
   std::FILE* file_;
   std::filesystem::path path_;
   uint32_t channel_count_;
-  uint32_t data_size_offset_;
   uint64_t samples_written_ = 0;
   bool failed_ = false;
 };
