@@ -4,6 +4,7 @@
 #include <array>
 
 #include "console/audio/audio_library.h"
+#include "console/audio/denormal_guard.h"
 #include "console/audio/engine.h"
 #include "console/audio/engine_lock.h"
 
@@ -17,6 +18,7 @@ class MixerOutput final : public kiln::audio::AudioSource {
       if (left_ == 0) {
         {
           AudioEngineLockGuard lock;
+          audio::DenormalGuard denormals;
           audio::Engine::Get().RenderFrame(frame_.data(), faults_);
         }
         if (!faults_.empty()) {

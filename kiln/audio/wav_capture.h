@@ -1,6 +1,6 @@
-// A WAV file of 32-bit float samples (format 3, with its fact chunk), written as the mix is rendered. The header's sizes
-// are brought up to date after every write, so the file stays valid even when the
-// process ends without closing it.
+// A WAV file of 32-bit float samples (format 3, with its fact chunk), written as the mix is
+// rendered. The header's sizes are brought up to date after every write, so the file stays valid
+// even when the process ends without closing it.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,6 @@ class WavCapture {
 
   // Appends `sample_count` frames of interleaved floats.
   void Write(const float* interleaved, uint32_t sample_count);
-
-  uint64_t samples_written() const { return samples_written_; }
 
  private:
   WavCapture(std::FILE* file, std::filesystem::path path, uint32_t channel_count);

@@ -83,8 +83,8 @@ class RecordingEffect final : public AudioEffect {
 constexpr size_t kMaxClasses = 24;
 std::array<EffectJournal*, kMaxClasses> class_journals{};
 
-int32_t CreateFor(EffectJournal* journal, const EffectInitRecord* init,
-                  EffectAllocator* allocator, AudioEffect** out) {
+int32_t CreateFor(EffectJournal* journal, const EffectInitRecord* init, EffectAllocator* allocator,
+                  AudioEffect** out) {
   void* block = allocator->Alloc(journal->alloc_size);
   if (block == nullptr) {
     *out = nullptr;
@@ -168,8 +168,7 @@ double Rms(const std::vector<float>& samples, size_t begin, size_t end) {
   return std::sqrt(sum / static_cast<double>(end - begin));
 }
 
-double TonePower(const std::vector<float>& samples, size_t begin, size_t end,
-                 double frequency) {
+double TonePower(const std::vector<float>& samples, size_t begin, size_t end, double frequency) {
   double omega = 2.0 * kPi * frequency / kAudioSampleRate;
   double n = static_cast<double>(end - begin);
   double re = 0.0;
@@ -235,9 +234,8 @@ AudioVoice* AudioTest::MakeSubmix(uint8_t channels, uint8_t stage, const EffectC
   return voice;
 }
 
-void AudioTest::Play(AudioVoice* voice, const std::vector<float>& interleaved,
-                     uint32_t channels, uint32_t loop_count, uint32_t loop_start_frame,
-                     uint32_t loop_frames) {
+void AudioTest::Play(AudioVoice* voice, const std::vector<float>& interleaved, uint32_t channels,
+                     uint32_t loop_count, uint32_t loop_start_frame, uint32_t loop_frames) {
   packets_.push_back(std::make_unique<std::vector<uint8_t>>(MakePcm(interleaved)));
   const std::vector<uint8_t>& bytes = *packets_.back();
   uint32_t frame_bytes = channels * kPcmBytesPerSample;

@@ -30,8 +30,7 @@ std::vector<float> ChannelOf(const std::vector<float>& interleaved, uint32_t cha
 double Rms(const std::vector<float>& samples, size_t begin, size_t end);
 // Power of the component at `frequency` (a Hann-windowed Goertzel), normalised so a
 // sine of amplitude A gives A^2 / 2.
-double TonePower(const std::vector<float>& samples, size_t begin, size_t end,
-                 double frequency);
+double TonePower(const std::vector<float>& samples, size_t begin, size_t end, double frequency);
 
 // A fake effect class registered under its own name. Every instance writes what it is
 // asked into the shared journal, and optionally transforms the frame.
@@ -43,13 +42,13 @@ struct EffectJournal {
     int frames = 0;
     int set_calls = 0;
     uint8_t channel_count = 0;
-    float first_sample = 0.0f;  // of the last frame, before the transform
+    float first_sample = 0.0f;                          // of the last frame, before the transform
     std::vector<std::pair<uint8_t, float>> parameters;  // set calls with float values
   };
   std::vector<Instance> instances;
   std::vector<int> process_order;  // instance numbers, in the order they processed
   uint32_t query_size = 64;
-  uint32_t alloc_size = 64;        // what the factory asks of the allocator
+  uint32_t alloc_size = 64;  // what the factory asks of the allocator
   uint8_t buffer_mode = 1;
   std::function<void(float* samples, uint8_t channels)> transform;
   std::function<void()> on_set_parameter;

@@ -83,7 +83,9 @@ struct Wav {
 Wav ReadWav(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
-  auto u16 = [&](size_t at) { return static_cast<uint16_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+  auto u16 = [&](size_t at) {
+    return static_cast<uint16_t>(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+  };
   auto u32 = [&](size_t at) { return uint32_t{u16(at)} | uint32_t{u16(at + 2)} << 16; };
   Wav wav;
   EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
@@ -128,7 +130,8 @@ using CaptureDemoTest = AudioTest;
 
 TEST_F(CaptureDemoTest, SineAndNoiseThroughALowPassSubmix) {
   RegisterEffectClass({"TestLowPass", &TestLowPass::Create, &TestLowPass::QuerySize});
-  std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "console_audio_demo.wav";
+  std::filesystem::path path =
+      std::filesystem::path(::testing::TempDir()) / "console_audio_demo.wav";
   kiln::audio::sdl::SDLAudioOptions options;
   options.clock = kiln::audio::sdl::AudioClock::kManual;
   options.capture_path = path.string();
@@ -182,23 +185,25 @@ TEST_F(CaptureDemoTest, SineAndNoiseThroughALowPassSubmix) {
   // Levels and spectrum: the tone comes through at the filter's gain; during the burst
   // the noise keeps its lows and loses its highs as the filter says.
   double tone_rms = Rms(left, 24000, kRenderFrames);
-  double expected_tone = kToneAmplitude / std::sqrt(2.0) * std::sqrt(TestLowPass::PowerGain(kToneFrequency));
+  double expected_tone =
+      kToneAmplitude / std::sqrt(2.0) * std::sqrt(TestLowPass::PowerGain(kToneFrequency));
   EXPECT_NEAR(tone_rms, expected_tone, expected_tone * 0.01);
   // The burst against the noise that went in: each band comes out at the filter's gain.
   std::vector<float> noise_in(kNoiseFrames);
   for (uint32_t n = 0; n < kNoiseFrames; ++n) {
     noise_in[n] = DecodePcmSample(&noise_pcm[2 * n]);
   }
-  double low = BandPower(left, 1000, kNoiseFrames, 3000.0) /
-               BandPower(noise_in, 1000, kNoiseFrames, 3000.0);
+  double low =
+      BandPower(left, 1000, kNoiseFrames, 3000.0) / BandPower(noise_in, 1000, kNoiseFrames, 3000.0);
   double high = BandPower(left, 1000, kNoiseFrames, 12000.0) /
                 BandPower(noise_in, 1000, kNoiseFrames, 12000.0);
   EXPECT_NEAR(low, TestLowPass::PowerGain(3000.0), TestLowPass::PowerGain(3000.0) * 0.1);
   EXPECT_NEAR(high, TestLowPass::PowerGain(12000.0), TestLowPass::PowerGain(12000.0) * 0.1);
-  std::printf("capture: %s\ntone rms %.5f (expected %.5f); noise power gain at 3 kHz %.4f "
-              "(expected %.4f), at 12 kHz %.5f (expected %.5f)\n",
-              path.c_str(), tone_rms, expected_tone, low, TestLowPass::PowerGain(3000.0), high,
-              TestLowPass::PowerGain(12000.0));
+  std::printf(
+      "capture: %s\ntone rms %.5f (expected %.5f); noise power gain at 3 kHz %.4f "
+      "(expected %.4f), at 12 kHz %.5f (expected %.5f)\n",
+      path.c_str(), tone_rms, expected_tone, low, TestLowPass::PowerGain(3000.0), high,
+      TestLowPass::PowerGain(12000.0));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Effect hosting, on a recording fake effect: creation from descriptors, the frames it
 // processes, its release, and what the mixer does with non-finite output.
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "tests/console_audio/audio_test_support.h"
 
 namespace console::testing {
@@ -114,6 +118,25 @@ TEST_F(EffectHostingTest, NonFiniteEffectOutputIsZeroed) {
   EXPECT_EQ(right[10], 0.75f);
   EXPECT_EQ(left[256 + 100], 0.25f);
 }
+
+#if defined(__SSE__)
+// Effects run with denormals flushed to zero; the rendering thread gets its own floating-
+// point mode back afterwards.
+TEST_F(EffectHostingTest, EffectsRunWithDenormalsFlushed) {
+  EffectJournal& journal = RegisterRecordingEffect("ModeRecorder");
+  unsigned mode_inside = 0;
+  journal.transform = [&](float*, uint8_t) { mode_inside = _mm_getcsr(); };
+  EffectDescriptor descriptor{"ModeRecorder", 0};
+  const EffectDescriptor* positions[] = {&descriptor};
+  EffectChain chain{1, positions};
+  MakeSubmix(1, 0, &chain);
+  unsigned before = _mm_getcsr();
+  Render(256);
+  constexpr unsigned kFlushBits = 0x8040;  // flush to zero, denormals are zero
+  EXPECT_EQ(mode_inside & kFlushBits, kFlushBits);
+  EXPECT_EQ(_mm_getcsr(), before);
+}
+#endif
 
 }  // namespace
 }  // namespace console::testing

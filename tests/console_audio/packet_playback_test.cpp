@@ -39,13 +39,8 @@ TEST_F(PacketPlaybackTest, PacketsPlayOnceOrLoopAsAsked) {
   };
   const Case cases[] = {
       {"one shot", 300, 0, 0, 0, range(0, 300), false},
-      {"counted loop, then the tail",
-       80,
-       2,
-       20,
-       30,
-       join({range(0, 50), range(20, 50), range(20, 50), range(50, 80)}),
-       false},
+      {"counted loop, then the tail", 80, 2, 20, 30,
+       join({range(0, 50), range(20, 50), range(20, 50), range(50, 80)}), false},
       {"endless loop", 100, kLoopForever, 40, 60, join({range(0, 100), range(40, 100)}), true},
   };
   for (const Case& c : cases) {

@@ -54,8 +54,8 @@ TEST_F(ParameterCallsTest, ResultCodes) {
   };
   const Case cases[] = {
       {"accepted", submix_, 0, 1, kParameterKindFloat, &value, kAudioOk, true},
-      {"the effect's own refusal", submix_, 0, 9, kParameterKindFloat, &value,
-       kEffectBadParameter, true},
+      {"the effect's own refusal", submix_, 0, 9, kParameterKindFloat, &value, kEffectBadParameter,
+       true},
       {"a block", submix_, 0, 2, kParameterKindBlock, &block, kAudioOk, true},
       {"no voice", nullptr, 0, 1, kParameterKindFloat, &value, kAudioInvalidArgument, false},
       {"a released voice", released, 0, 1, kParameterKindFloat, &value, kAudioInvalidArgument,
@@ -64,8 +64,8 @@ TEST_F(ParameterCallsTest, ResultCodes) {
        kAudioInvalidArgument, false},
       {"the position at the chain's end", submix_, 2, 1, kParameterKindFloat, &value,
        kAudioInvalidArgument, false},
-      {"far beyond the chain", submix_, 255, 1, kParameterKindFloat, &value,
-       kAudioInvalidArgument, false},
+      {"far beyond the chain", submix_, 255, 1, kParameterKindFloat, &value, kAudioInvalidArgument,
+       false},
       {"an empty position", submix_, 1, 1, kParameterKindFloat, &value, kAudioFailure, false},
       {"NaN", submix_, 0, 1, kParameterKindFloat, &nan, kAudioInvalidArgument, false},
       {"an index beyond a byte", submix_, 0, 256, kParameterKindFloat, &value,
@@ -77,8 +77,7 @@ TEST_F(ParameterCallsTest, ResultCodes) {
   };
   for (const Case& c : cases) {
     int calls_before = effect().set_calls;
-    EXPECT_EQ(AudioVoiceSetParameters(c.voice, c.effect, c.parameter, c.kind, c.value),
-              c.expected)
+    EXPECT_EQ(AudioVoiceSetParameters(c.voice, c.effect, c.parameter, c.kind, c.value), c.expected)
         << c.what;
     EXPECT_EQ(effect().set_calls > calls_before, c.reaches_effect) << c.what;
   }
@@ -107,8 +106,7 @@ TEST_F(ParameterCallsTest, RefusedReadsLeaveAZeroValue) {
     value.value = 123.0f;
     value.block = &value;
     value.block_size = 99;
-    EXPECT_EQ(AudioVoiceGetParameters(c.voice, c.effect, c.parameter, c.kind, &value),
-              c.expected);
+    EXPECT_EQ(AudioVoiceGetParameters(c.voice, c.effect, c.parameter, c.kind, &value), c.expected);
     EXPECT_EQ(value.value, 0.0f);
     EXPECT_EQ(value.block, nullptr);
     EXPECT_EQ(value.block_size, 0u);

@@ -13,7 +13,7 @@ TEST_F(PitchResamplingTest, VoicesConsumeDataAtTheirRateTimesThePitch) {
     double expected_ratio;
   };
   const Case cases[] = {
-      {48000, 0.0f, 1.0},   {24000, 0.0f, 0.5},  {48000, 12.0f, 2.0},
+      {48000, 0.0f, 1.0},   {24000, 0.0f, 0.5},   {48000, 12.0f, 2.0},
       {48000, -12.0f, 0.5}, {96000, -12.0f, 1.0}, {32000, 7.0f, 32000.0 / 48000 * 1.4983070769},
       {48000, 100.0f, 4.0},  // clamped to kMaxPitch
   };

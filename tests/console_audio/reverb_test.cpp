@@ -58,12 +58,10 @@ TEST_F(ReverbTest, ItTakesBothBlocksAndRefusesAnythingElse) {
             kEffectBadParameter);
   EXPECT_EQ(AudioVoiceSetParameters(submix, 0, 2, kParameterKindBlock, &standard_block),
             kEffectBadParameter);
-  EXPECT_EQ(AudioVoiceSetParameters(submix, 0, 1, kParameterKindFloat, &value),
-            kEffectBadParameter)
+  EXPECT_EQ(AudioVoiceSetParameters(submix, 0, 1, kParameterKindFloat, &value), kEffectBadParameter)
       << "a float is not a block";
   ParameterValue read;
-  EXPECT_EQ(AudioVoiceGetParameters(submix, 0, 1, kParameterKindBlock, &read),
-            kEffectBadParameter);
+  EXPECT_EQ(AudioVoiceGetParameters(submix, 0, 1, kParameterKindBlock, &read), kEffectBadParameter);
 }
 
 // The dry impulse passes unchanged and the tail falls by 60 dB over the decay time.
@@ -78,7 +76,7 @@ TEST_F(ReverbTest, TheTailDecaysAtTheSetTime) {
     EXPECT_NEAR(response[0], 0.5f, 0.02f) << "dry, plus the first reflection";
     double expected = 60.0 / decay;
     double measured = DecayRate(response, 0.3, decay <= 0.5f ? 0.6 : 1.5);
-    EXPECT_NEAR(measured, expected, expected * 0.25) << "decay time " << decay;
+    EXPECT_NEAR(measured, expected, expected * 0.1) << "decay time " << decay;
     ReleaseVoices();
   }
 }

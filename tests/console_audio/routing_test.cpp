@@ -45,8 +45,8 @@ TEST_F(RoutingTest, RoutingLevelsScaleTheChannelsOfAnOutput) {
     all.push_back({0, channel, 1.0f});
   }
   Route(source, nullptr, all);
-  RoutingLevel levels[] = {{0, 0.1f}, {1, 0.2f}, {2, 0.3f}, {3, 0.4f}, {4, 0.5f}, {5, 0.6f},
-                           {9, 7.0f}};  // no such channel: passed over
+  RoutingLevel levels[] = {{0, 0.1f}, {1, 0.2f}, {2, 0.3f}, {3, 0.4f},
+                           {4, 0.5f}, {5, 0.6f}, {9, 7.0f}};  // no such channel: passed over
   RoutingLevels list{7, levels};
   OutputRoutingEntry entry{0, &list};
   OutputRouting routing{1, &entry};
@@ -163,7 +163,8 @@ TEST_F(RoutingTest, SubmixesRunByStageAndChainsInOrder) {
   journal.process_order.clear();
   std::vector<float> mix = Render(256);
   EXPECT_EQ(journal.process_order, (std::vector<int>{1, 2, 3, 0}));
-  EXPECT_EQ(journal.instances[2].first_sample, 0.125f) << "the second effect sees the first's output";
+  EXPECT_EQ(journal.instances[2].first_sample, 0.125f)
+      << "the second effect sees the first's output";
   EXPECT_EQ(mix[kFrontLeft], 0.0625f * 16.0f) << "four doublings within one frame";
 }
 

@@ -23,7 +23,6 @@ constexpr double kTapFalloff = 0.85;
 constexpr std::array<uint32_t, 2> kLateDiffuserLengths = {142, 379};
 constexpr uint32_t kEarlyDiffuserLength = 211;
 constexpr float kMaxDiffuserGain = 0.75f;
-constexpr float kDenormalFloor = 1e-18f;
 constexpr float kUnitaryScale = 0.35355339f;  // 1 / sqrt(8): keeps the line mix lossless
 
 // Sign of entry `column` of row `row` of the 8 x 8 Hadamard matrix: each channel and the
@@ -70,18 +69,12 @@ void Hadamard(std::array<float, 8>& v) {
 
 float ReverbProcessor::OnePole::Lowpass(float x) {
   state = x + coefficient * (state - x);
-  if (std::fabs(state) < kDenormalFloor) {
-    state = 0.0f;
-  }
   return state;
 }
 
 float ReverbProcessor::Allpass::Process(float x) {
   float delayed = buffer[position];
   float w = x + gain * delayed;
-  if (std::fabs(w) < kDenormalFloor) {
-    w = 0.0f;
-  }
   buffer[position] = w;
   position = position + 1 == length ? 0 : position + 1;
   return delayed - gain * w;

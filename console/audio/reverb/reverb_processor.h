@@ -3,7 +3,8 @@
 // eight-line feedback delay network whose lines decay by the decay time (faster at high
 // frequencies by the high-frequency ratio). Each channel gets its own mix of the taps
 // and lines, added to the dry signal; the low-frequency channel of a six-channel frame
-// is left dry. All memory is inside the object: it never allocates.
+// is left dry. All memory is inside the object: it never allocates. (The mixer flushes
+// denormals while it renders, so the decaying tail costs no more than a loud one.)
 #pragma once
 
 #include <array>
