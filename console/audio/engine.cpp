@@ -24,11 +24,10 @@ AudioVoice* Engine::AddSource(std::unique_ptr<SourceVoice> voice) {
 }
 
 AudioVoice* Engine::AddSubmix(std::unique_ptr<SubmixVoice> voice) {
-  auto later = std::upper_bound(submixes_.begin(), submixes_.end(), voice.get(),
-                                [](const SubmixVoice* a, const SubmixVoice* b) {
-                                  return a->stage() != b->stage() ? a->stage() < b->stage()
-                                                                  : a->order() < b->order();
-                                });
+  // After every submix of its stage or an earlier one: a stage mixes in creation order.
+  auto later = std::upper_bound(
+      submixes_.begin(), submixes_.end(), voice.get(),
+      [](const SubmixVoice* a, const SubmixVoice* b) { return a->stage() < b->stage(); });
   submixes_.insert(later, voice.get());
   return voices_.Add(std::move(voice));
 }

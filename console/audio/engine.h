@@ -21,7 +21,6 @@ class Engine {
   bool initialized() const { return initialized_; }
   uint8_t stage_count() const { return stage_count_; }
 
-  uint64_t NextOrder() { return next_order_++; }
   AudioVoice* AddSource(std::unique_ptr<SourceVoice> voice);
   AudioVoice* AddSubmix(std::unique_ptr<SubmixVoice> voice);
 
@@ -41,7 +40,6 @@ class Engine {
 
   bool initialized_ = false;
   uint8_t stage_count_ = 0;
-  uint64_t next_order_ = 0;
   VoiceTable voices_;
   std::vector<SourceVoice*> sources_;   // by creation
   std::vector<SubmixVoice*> submixes_;  // by stage, then creation

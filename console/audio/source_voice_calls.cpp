@@ -61,7 +61,7 @@ int32_t AudioCreateSourceVoice(const SourceVoiceDescription* description, AudioV
     return kAudioInvalidArgument;
   }
   auto source = std::make_unique<audio::SourceVoice>(description->sample_type, channels,
-                                                     description->sample_rate, engine.NextOrder());
+                                                     description->sample_rate);
   source->routes.push_back(audio::DefaultRoute(channels));
   *voice = engine.AddSource(std::move(source));
   return kAudioOk;

@@ -26,8 +26,7 @@ int32_t AudioCreateSubmixVoice(const SubmixVoiceDescription* description, AudioV
                   kAudioSampleRate, engine.stage_count());
     return kAudioInvalidArgument;
   }
-  auto submix = std::make_unique<audio::SubmixVoice>(description->channels, description->stage,
-                                                     engine.NextOrder());
+  auto submix = std::make_unique<audio::SubmixVoice>(description->channels, description->stage);
   submix->routes.push_back(audio::DefaultRoute(description->channels));
   if (description->effect_chain != nullptr) {
     int32_t result = submix->chain.Build(*description->effect_chain);

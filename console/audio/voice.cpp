@@ -16,9 +16,8 @@ void VoiceRoute::UpdateGains() {
   }
 }
 
-SourceVoice::SourceVoice(uint8_t sample_type, uint8_t channels, uint32_t sample_rate,
-                         uint64_t order)
-    : Voice(Kind::kSource, channels, order), sample_type_(sample_type), sample_rate_(sample_rate) {
+SourceVoice::SourceVoice(uint8_t sample_type, uint8_t channels, uint32_t sample_rate)
+    : Voice(Kind::kSource, channels), sample_type_(sample_type), sample_rate_(sample_rate) {
   SetPitch(0.0f);
 }
 
@@ -28,8 +27,8 @@ void SourceVoice::SetPitch(float semitones) {
   step = static_cast<uint64_t>(std::llround(ratio * 4294967296.0));
 }
 
-SubmixVoice::SubmixVoice(uint8_t channels, uint8_t stage, uint64_t order)
-    : Voice(Kind::kSubmix, channels, order),
+SubmixVoice::SubmixVoice(uint8_t channels, uint8_t stage)
+    : Voice(Kind::kSubmix, channels),
       stage_(stage),
       samples_(static_cast<size_t>(channels) * kAudioFrameSamples) {}
 

@@ -28,14 +28,11 @@ class Voice {
  public:
   enum class Kind : uint8_t { kSource, kSubmix };
 
-  Voice(Kind kind, uint8_t channels, uint64_t order)
-      : kind_(kind), channels_(channels), order_(order) {}
+  Voice(Kind kind, uint8_t channels) : kind_(kind), channels_(channels) {}
   virtual ~Voice() = default;
 
   Kind kind() const { return kind_; }
   uint8_t channels() const { return channels_; }
-  // Creation number: voices of one kind and stage mix in this order.
-  uint64_t order() const { return order_; }
 
   float volume = 1.0f;
   float applied_volume = 1.0f;  // where the last frame's volume ramp ended
@@ -44,7 +41,6 @@ class Voice {
  private:
   Kind kind_;
   uint8_t channels_;
-  uint64_t order_;
 };
 
 // What a source voice plays, in frames of the voice's channels.
@@ -59,10 +55,9 @@ struct Packet {
 
 class SourceVoice final : public Voice {
  public:
-  SourceVoice(uint8_t sample_type, uint8_t channels, uint32_t sample_rate, uint64_t order);
+  SourceVoice(uint8_t sample_type, uint8_t channels, uint32_t sample_rate);
 
   bool compressed() const { return sample_type_ == kSampleTypeXma; }
-  uint32_t sample_rate() const { return sample_rate_; }
   bool running() const { return started && has_packet; }
   void SetPitch(float semitones);
 
@@ -79,7 +74,7 @@ class SourceVoice final : public Voice {
 
 class SubmixVoice final : public Voice {
  public:
-  SubmixVoice(uint8_t channels, uint8_t stage, uint64_t order);
+  SubmixVoice(uint8_t channels, uint8_t stage);
 
   uint8_t stage() const { return stage_; }
   float* samples() { return samples_.data(); }
