@@ -1,8 +1,9 @@
 // Cost of each title effect class on 1-, 2- and 6-channel voices, with the authored
 // tuning: samples processed per second, and how many times faster than real time (48 kHz
-// per channel) one effect runs.
+// per channel) one effect runs (printed as a rate: "x_realtime=500/s" is 500 times).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -62,10 +63,10 @@ void ProcessFrames(benchmark::State& state, const char* class_name) {
     source[i] = 0.3f * static_cast<float>(std::sin(0.05 * i) + 0.5 * std::sin(0.31 * i));
   }
   std::vector<float> samples(source.size());
+  // Each frame starts from fresh material; the copy (at most 6 KB) is timed with it, as
+  // pausing the timer would cost more than most effects.
   for (auto _ : state) {
-    state.PauseTiming();
-    samples = source;
-    state.ResumeTiming();
+    std::copy(source.begin(), source.end(), samples.begin());
     console::AudioBuffer buffer{samples.data(), static_cast<uint8_t>(channels)};
     effect->Process(&buffer, nullptr);
     benchmark::DoNotOptimize(samples.data());
