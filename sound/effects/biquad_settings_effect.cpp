@@ -5,7 +5,7 @@
 namespace starvane {
 
 BiquadSettingsEffect::BiquadSettingsEffect(uint32_t init_word, const BiquadParameterTuning& tuning)
-    : EffectBase(init_word), parameter_tuning_(&tuning), cutoff_(tuning.cutoff_default) {}
+    : SwitchedEffect(init_word), parameter_tuning_(&tuning), cutoff_(tuning.cutoff_default) {}
 
 int32_t BiquadSettingsEffect::StoreShaping(float& field, const void* value,
                                            const ParameterRange& range) {

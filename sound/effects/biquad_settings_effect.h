@@ -8,7 +8,7 @@
 
 namespace starvane {
 
-class BiquadSettingsEffect : public EffectBase {
+class BiquadSettingsEffect : public SwitchedEffect {
  public:
   int32_t GetParameter(uint8_t index, uint32_t kind, console::ParameterValue* out) final;
   int32_t SetParameter(uint8_t index, uint32_t kind, const void* value) final;

@@ -14,7 +14,7 @@ constexpr float kLongestDelay = static_cast<float>(ChorusEffect::kRingLength - 3
 }  // namespace
 
 ChorusEffect::ChorusEffect(uint32_t init_word, const ChorusTuning& tuning)
-    : EffectBase(init_word),
+    : CountedEffect(init_word),
       tuning_(&tuning),
       wet_gain_(tuning.wet_default),
       rate_(tuning.rate_default) {}
@@ -102,9 +102,6 @@ int32_t ChorusEffect::Process(console::AudioBuffer* input, console::AudioBuffer*
   }
   depth_ = tuning_->lfo_scale;
   feedback_ = tuning_->feedback_setting;
-  if (!enabled_) {
-    return console::kEffectOk;
-  }
   const EffectFrame frame = DescribeFrame(input);
   const float delay = SweepDelay();
   const uint32_t channels = frame.ChannelsUpTo(kEffectMaxChannels);

@@ -12,7 +12,7 @@
 
 namespace starvane {
 
-class ChorusEffect final : public EffectBase {
+class ChorusEffect final : public CountedEffect {
  public:
   static constexpr uint32_t kRingLength = 64;
 

@@ -22,7 +22,7 @@ const float* CrossoverDefaults(const CoefficientSetTuning& tuning) {
 
 template <uint32_t kBands>
 CoefficientSet<kBands>::CoefficientSet(uint32_t init_word, const CoefficientSetTuning& tuning)
-    : EffectBase(init_word), tuning_(&tuning) {
+    : SwitchedEffect(init_word), tuning_(&tuning) {
   for (std::array<float, 5>& band : bands_) {
     std::copy(std::begin(tuning.bands.setting_default), std::end(tuning.bands.setting_default),
               band.begin());

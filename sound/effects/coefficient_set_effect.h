@@ -14,7 +14,7 @@
 namespace starvane {
 
 template <uint32_t kBands>
-class CoefficientSet final : public EffectBase {
+class CoefficientSet final : public SwitchedEffect {
  public:
   static constexpr uint32_t kCrossovers = kBands - 1;
 

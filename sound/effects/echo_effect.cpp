@@ -8,7 +8,7 @@
 namespace starvane {
 
 EchoEffect::EchoEffect(uint32_t init_word, const EchoTuning& tuning)
-    : EffectBase(init_word), tuning_(&tuning) {
+    : SwitchedEffect(init_word), tuning_(&tuning) {
   const float m = static_cast<float>(std::atan(tuning.smoothing_constant));
   const float u = (m - 1.0f) / (m + 1.0f);
   smoothing_a1_ = -u;

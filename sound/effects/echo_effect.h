@@ -13,7 +13,7 @@
 
 namespace starvane {
 
-class EchoEffect final : public EffectBase {
+class EchoEffect final : public SwitchedEffect {
  public:
   static constexpr uint32_t kLineBlocks = 95;
   static constexpr uint32_t kLineLength = kLineBlocks * kFrameSamples;

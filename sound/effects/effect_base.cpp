@@ -14,6 +14,13 @@ bool EffectsBypassed() {
   return console::EffectBypass != 0;
 }
 
+std::optional<EffectFrame> OpenFrameUnlessBypassed(console::AudioBuffer* input) {
+  if (EffectsBypassed()) {
+    return std::nullopt;
+  }
+  return DescribeFrame(input);
+}
+
 uint32_t CountedEffect::AddRef() {
   return ++reference_count_;
 }
@@ -35,14 +42,14 @@ int32_t CountedEffect::GetInit(uint32_t* init_word) {
   return console::kEffectOk;
 }
 
-std::optional<EffectFrame> EffectBase::OpenFrame(console::AudioBuffer* input) const {
-  if (EffectsBypassed() || !enabled_) {
+std::optional<EffectFrame> SwitchedEffect::OpenFrame(console::AudioBuffer* input) const {
+  if (!enabled_) {
     return std::nullopt;
   }
-  return DescribeFrame(input);
+  return OpenFrameUnlessBypassed(input);
 }
 
-int32_t EffectBase::SetSwitch(const void* value) {
+int32_t SwitchedEffect::SetSwitch(const void* value) {
   const std::optional<float> v = ReadParameterValue(value);
   if (!v) {
     return console::kEffectBadParameter;
@@ -51,7 +58,7 @@ int32_t EffectBase::SetSwitch(const void* value) {
   return console::kEffectOk;
 }
 
-int32_t EffectBase::GetSwitch(console::ParameterValue* out) const {
+int32_t SwitchedEffect::GetSwitch(console::ParameterValue* out) const {
   return AnswerFloat(out, enabled_ ? 1.0f : 0.0f);
 }
 

@@ -1,5 +1,6 @@
 // What every title effect shares: the counted head behind console::AudioEffect, the
-// enabled byte with its switch parameter, and the start of a frame's processing.
+// enabled byte with its switch parameter (for the classes that have one), and the start of
+// a frame's processing.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,9 @@ EffectFrame DescribeFrame(console::AudioBuffer* input);
 // True while the global EffectBypass byte is set.
 bool EffectsBypassed();
 
+// The frame to work on, or none while the bypass is set.
+std::optional<EffectFrame> OpenFrameUnlessBypassed(console::AudioBuffer* input);
+
 // The head of every effect: the init word it was created with and its reference count.
 // The count only counts; the allocator's owner frees the memory.
 class CountedEffect : public console::AudioEffect {
@@ -54,11 +58,11 @@ class CountedEffect : public console::AudioEffect {
   uint32_t reference_count_ = 1;
 };
 
-// The head with the enabled byte that most effects add.
-class EffectBase : public CountedEffect {
+// The head with the enabled byte of the classes that have an enable switch.
+class SwitchedEffect : public CountedEffect {
  protected:
   using CountedEffect::CountedEffect;
-  ~EffectBase() = default;
+  ~SwitchedEffect() = default;
 
   // The frame to work on, or none while the bypass is set or the effect is disabled.
   std::optional<EffectFrame> OpenFrame(console::AudioBuffer* input) const;

@@ -17,7 +17,7 @@ uint32_t Wrap(uint32_t position) {
 }  // namespace
 
 LongDelayEffect::LongDelayEffect(uint32_t init_word, const LongDelayTuning& tuning)
-    : EffectBase(init_word),
+    : CountedEffect(init_word),
       tuning_(&tuning),
       wet_level_(tuning.wet_default),
       delay_time_(tuning.delay_default),
@@ -110,7 +110,7 @@ void LongDelayEffect::Run(std::span<float, kFrameSamples> samples, Line& line) c
 }
 
 int32_t LongDelayEffect::Process(console::AudioBuffer* input, console::AudioBuffer* /*output*/) {
-  const std::optional<EffectFrame> frame = OpenFrame(input);
+  const std::optional<EffectFrame> frame = OpenFrameUnlessBypassed(input);
   if (!frame) {
     return console::kEffectOk;
   }

@@ -11,7 +11,7 @@
 
 namespace starvane {
 
-class LongDelayEffect final : public EffectBase {
+class LongDelayEffect final : public CountedEffect {
  public:
   // One second at the voices' 48 kHz plus one frame.
   static constexpr uint32_t kLineLength = 48000 + kFrameSamples;

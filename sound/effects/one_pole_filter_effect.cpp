@@ -8,7 +8,7 @@ namespace starvane {
 
 template <FilterShape kShape>
 OnePoleFilter<kShape>::OnePoleFilter(uint32_t init_word, const OnePoleTuning& tuning)
-    : EffectBase(init_word), tuning_(&tuning) {
+    : SwitchedEffect(init_word), tuning_(&tuning) {
   DeriveCoefficients();
 }
 

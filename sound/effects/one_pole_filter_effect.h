@@ -13,7 +13,7 @@
 namespace starvane {
 
 template <FilterShape kShape>
-class OnePoleFilter final : public EffectBase {
+class OnePoleFilter final : public SwitchedEffect {
  public:
   OnePoleFilter(uint32_t init_word, const OnePoleTuning& tuning);
 

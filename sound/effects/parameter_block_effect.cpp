@@ -7,7 +7,7 @@
 namespace starvane {
 
 ParameterBlockEffect::ParameterBlockEffect(uint32_t init_word, const BandSettingsTuning& tuning)
-    : EffectBase(init_word), tuning_(&tuning) {
+    : SwitchedEffect(init_word), tuning_(&tuning) {
   std::copy(std::begin(tuning.setting_default), std::end(tuning.setting_default), band_.begin());
 }
 

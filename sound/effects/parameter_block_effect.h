@@ -9,7 +9,7 @@
 
 namespace starvane {
 
-class ParameterBlockEffect final : public EffectBase {
+class ParameterBlockEffect final : public SwitchedEffect {
  public:
   ParameterBlockEffect(uint32_t init_word, const BandSettingsTuning& tuning);
 

@@ -7,7 +7,7 @@
 namespace starvane {
 
 PeakMeterEffect::PeakMeterEffect(uint32_t init_word, const PeakMeterTuning& tuning)
-    : EffectBase(init_word), tuning_(&tuning) {}
+    : CountedEffect(init_word), tuning_(&tuning) {}
 
 int32_t PeakMeterEffect::GetParameter(uint8_t index, uint32_t /*kind*/,
                                       console::ParameterValue* out) {
@@ -25,7 +25,7 @@ int32_t PeakMeterEffect::SetParameter(uint8_t index, uint32_t /*kind*/, const vo
 }
 
 int32_t PeakMeterEffect::Process(console::AudioBuffer* input, console::AudioBuffer* /*output*/) {
-  const std::optional<EffectFrame> frame = OpenFrame(input);
+  const std::optional<EffectFrame> frame = OpenFrameUnlessBypassed(input);
   if (!frame) {
     return console::kEffectOk;
   }

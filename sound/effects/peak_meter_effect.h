@@ -7,7 +7,7 @@
 
 namespace starvane {
 
-class PeakMeterEffect final : public EffectBase {
+class PeakMeterEffect final : public CountedEffect {
  public:
   PeakMeterEffect(uint32_t init_word, const PeakMeterTuning& tuning);
 

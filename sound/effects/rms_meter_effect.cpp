@@ -6,7 +6,7 @@
 
 namespace starvane {
 
-RmsMeterEffect::RmsMeterEffect(uint32_t init_word) : EffectBase(init_word) {}
+RmsMeterEffect::RmsMeterEffect(uint32_t init_word) : CountedEffect(init_word) {}
 
 int32_t RmsMeterEffect::GetParameter(uint8_t index, uint32_t /*kind*/,
                                      console::ParameterValue* out) {
@@ -21,9 +21,6 @@ int32_t RmsMeterEffect::SetParameter(uint8_t /*index*/, uint32_t /*kind*/, const
 }
 
 int32_t RmsMeterEffect::Process(console::AudioBuffer* input, console::AudioBuffer* /*output*/) {
-  if (!enabled_) {
-    return console::kEffectOk;
-  }
   const EffectFrame frame = DescribeFrame(input);
   float& sum = frame_sums_[frame_slot_];
   sum = 0.0f;

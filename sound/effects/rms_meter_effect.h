@@ -9,7 +9,7 @@
 
 namespace starvane {
 
-class RmsMeterEffect final : public EffectBase {
+class RmsMeterEffect final : public CountedEffect {
  public:
   static constexpr uint32_t kWindowFrames = 12;
 

@@ -7,7 +7,7 @@
 namespace starvane {
 
 SoftLimiterEffect::SoftLimiterEffect(uint32_t init_word, const SoftLimiterTuning& tuning)
-    : EffectBase(init_word), tuning_(&tuning), output_gain_(tuning.output_gain_default) {}
+    : SwitchedEffect(init_word), tuning_(&tuning), output_gain_(tuning.output_gain_default) {}
 
 int32_t SoftLimiterEffect::SetParameter(uint8_t index, uint32_t /*kind*/, const void* value) {
   switch (index) {

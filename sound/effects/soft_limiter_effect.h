@@ -8,7 +8,7 @@
 
 namespace starvane {
 
-class SoftLimiterEffect final : public EffectBase {
+class SoftLimiterEffect final : public SwitchedEffect {
  public:
   SoftLimiterEffect(uint32_t init_word, const SoftLimiterTuning& tuning);
 

@@ -10,7 +10,7 @@
 namespace starvane {
 
 SpectrumAnalyzerEffect::SpectrumAnalyzerEffect(uint32_t init_word, const SpectrumTuning& tuning)
-    : EffectBase(init_word), tuning_(&tuning) {}
+    : CountedEffect(init_word), tuning_(&tuning) {}
 
 int32_t SpectrumAnalyzerEffect::GetParameter(uint8_t index, uint32_t /*kind*/,
                                              console::ParameterValue* out) {
@@ -27,7 +27,7 @@ int32_t SpectrumAnalyzerEffect::SetParameter(uint8_t /*index*/, uint32_t /*kind*
 
 int32_t SpectrumAnalyzerEffect::Process(console::AudioBuffer* input,
                                         console::AudioBuffer* /*output*/) {
-  const std::optional<EffectFrame> frame = OpenFrame(input);
+  const std::optional<EffectFrame> frame = OpenFrameUnlessBypassed(input);
   if (!frame || frame->channel_count == 0) {
     return console::kEffectOk;
   }

@@ -13,7 +13,7 @@
 
 namespace starvane {
 
-class SpectrumAnalyzerEffect final : public EffectBase {
+class SpectrumAnalyzerEffect final : public CountedEffect {
  public:
   SpectrumAnalyzerEffect(uint32_t init_word, const SpectrumTuning& tuning);
 

@@ -6,7 +6,7 @@
 
 namespace starvane {
 
-WaveCaptureEffect::WaveCaptureEffect(uint32_t init_word) : EffectBase(init_word) {}
+WaveCaptureEffect::WaveCaptureEffect(uint32_t init_word) : CountedEffect(init_word) {}
 
 int32_t WaveCaptureEffect::GetParameter(uint8_t index, uint32_t /*kind*/,
                                         console::ParameterValue* out) {
@@ -22,7 +22,7 @@ int32_t WaveCaptureEffect::SetParameter(uint8_t /*index*/, uint32_t /*kind*/,
 }
 
 int32_t WaveCaptureEffect::Process(console::AudioBuffer* input, console::AudioBuffer* /*output*/) {
-  const std::optional<EffectFrame> frame = OpenFrame(input);
+  const std::optional<EffectFrame> frame = OpenFrameUnlessBypassed(input);
   if (!frame || frame->channel_count == 0) {
     return console::kEffectOk;
   }

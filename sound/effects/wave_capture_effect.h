@@ -9,7 +9,7 @@
 
 namespace starvane {
 
-class WaveCaptureEffect final : public EffectBase {
+class WaveCaptureEffect final : public CountedEffect {
  public:
   static constexpr uint32_t kCaptureLength = 256;
   static constexpr uint32_t kCaptureStride = 8;
