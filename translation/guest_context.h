@@ -74,10 +74,10 @@ struct alignas(16) GuestContext {
   GuestConditionField cr5;
   GuestConditionField cr6;
   GuestConditionField cr7;
-  uint32_t fpscr;  // held as an x86 MXCSR image
-  uint32_t jump_scratch;  // only saved and restored by the long-jump bridge
+  uint32_t fpscr;            // held as an x86 MXCSR image
+  uint32_t jump_scratch;     // only saved and restored by the long-jump bridge
   uint32_t indirect_target;  // guest address last handed to the indirect-call resolver
-  double f[32];  // f1 is the first float argument and the float result
+  double f[32];              // f1 is the first float argument and the float result
   GuestVector v[128];
 };
 

@@ -29,15 +29,15 @@ void FinishSetJump(GuestContext& ctx, int result);
 
 // A set-jump site, in the translated function's own frame (setjmp cannot be wrapped in a
 // function that returns). The guest jmp_buf address is in r3.
-#define PPC_SET_JUMP(ctx)                                                                   \
-  do {                                                                                      \
-    const ::translation::GuestContext ppc_saved_context_ = (ctx);                           \
-    ::translation::HostJumpTarget& ppc_jump_target_ =                                       \
-        ::translation::JumpTargetFor(static_cast<uint32_t>((ctx).r3));                      \
-    if (setjmp(ppc_jump_target_.buffer) != 0) {                                             \
-      (ctx) = ppc_saved_context_;                                                           \
-      ::translation::FinishSetJump((ctx), ppc_jump_target_.value);                          \
-    } else {                                                                                \
-      ::translation::FinishSetJump((ctx), 0);                                               \
-    }                                                                                       \
+#define PPC_SET_JUMP(ctx)                                              \
+  do {                                                                 \
+    const ::translation::GuestContext ppc_saved_context_ = (ctx);      \
+    ::translation::HostJumpTarget& ppc_jump_target_ =                  \
+        ::translation::JumpTargetFor(static_cast<uint32_t>((ctx).r3)); \
+    if (setjmp(ppc_jump_target_.buffer) != 0) {                        \
+      (ctx) = ppc_saved_context_;                                      \
+      ::translation::FinishSetJump((ctx), ppc_jump_target_.value);     \
+    } else {                                                           \
+      ::translation::FinishSetJump((ctx), 0);                          \
+    }                                                                  \
   } while (0)

@@ -18,8 +18,8 @@ void ppc_trap(GuestContext& ctx, uint8_t* base, uint16_t type) {
       return;
     case 20:
     case 26: {
-      const auto* text = reinterpret_cast<const char*>(
-          GuestAddress(base, static_cast<uint32_t>(ctx.r3)));
+      const auto* text =
+          reinterpret_cast<const char*>(GuestAddress(base, static_cast<uint32_t>(ctx.r3)));
       services.log_trap(TrapLogLevel::kDebug,
                         fmt::format("(service trap) {}", std::string_view(text, ctx.r4 & 0xFFFF)));
       return;

@@ -12,8 +12,8 @@ std::optional<std::string> FunctionTable::Install(GuestMemory& memory,
                                                   const translation::PPCImageInfo& info) {
   const uint64_t image_end = uint64_t{info.image_base} + info.image_size;
   if (info.code_base < info.image_base || uint64_t{info.code_base} + info.code_size > image_end) {
-    return fmt::format("guest code {:08X}+{:X} lies outside the image {:08X}+{:X}",
-                       info.code_base, info.code_size, info.image_base, info.image_size);
+    return fmt::format("guest code {:08X}+{:X} lies outside the image {:08X}+{:X}", info.code_base,
+                       info.code_size, info.image_base, info.image_size);
   }
   const uint64_t region_base = translation::LookupRegionBase(info.image_base, info.image_size);
   const uint64_t region_size = translation::LookupRegionSize(info.code_size);
@@ -30,9 +30,8 @@ std::optional<std::string> FunctionTable::Install(GuestMemory& memory,
   }
   std::memset(memory.HostAddress(region), 0, region_size);
   for (const auto& entry : entries) {
-    const uint32_t slot =
-        region + translation::LookupSlotOffset(static_cast<uint32_t>(entry.guest_address) -
-                                               info.code_base);
+    const uint32_t slot = region + translation::LookupSlotOffset(
+                                       static_cast<uint32_t>(entry.guest_address) - info.code_base);
     std::memcpy(memory.HostAddress(slot), &entry.host_function, sizeof(entry.host_function));
   }
   entries_ = entries;

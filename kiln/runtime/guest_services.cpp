@@ -10,8 +10,8 @@ namespace kiln::runtime {
 namespace {
 
 void LogTrap(translation::TrapLogLevel level, std::string_view message) {
-  const auto spd_level = level == translation::TrapLogLevel::kDebug ? spdlog::level::debug
-                                                                    : spdlog::level::warn;
+  const auto spd_level =
+      level == translation::TrapLogLevel::kDebug ? spdlog::level::debug : spdlog::level::warn;
   LogTo(CpuLogCategory(), spd_level, spdlog::source_loc{__FILE__, __LINE__, "ppc_trap"}, "{}",
         message);
 }

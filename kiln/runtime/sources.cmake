@@ -6,5 +6,6 @@ list(APPEND KILN_SOURCES
   runtime/guest_services.cpp
   runtime/guest_stacks.cpp
   runtime/indirect_call.cpp
+  runtime/runtime.cpp
 )
 list(APPEND KILN_DEPS translation)

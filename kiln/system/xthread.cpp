@@ -86,8 +86,7 @@ Status XThread::Resume(uint32_t* out_previous_suspend_count) {
 void XThread::Start() {
   ChangeWaitState([this] { started_ = true; });
   // The running thread keeps the object alive until its start function has returned.
-  kernel_state().StartHostThread(
-      [self = object_ref<XThread>::Retained(this)] { self->Run(); });
+  kernel_state().StartHostThread([self = object_ref<XThread>::Retained(this)] { self->Run(); });
 }
 
 void XThread::Run() {
