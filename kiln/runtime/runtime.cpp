@@ -30,7 +30,12 @@ Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path use
       cache_root_(std::move(cache_root)),
       metadata_root_(std::move(metadata_root)) {}
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime() {
+  kernel_state_.reset();
+  if (audio_system_ && audio::GetActiveAudioSystem() == audio_system_.get()) {
+    audio::SetActiveAudioSystem(nullptr);
+  }
+}
 
 Status Runtime::Setup(const translation::PPCImageInfo& image_info, RuntimeConfig config) {
   if (kernel_state_) {
@@ -54,6 +59,12 @@ Status Runtime::Setup(const translation::PPCImageInfo& image_info, RuntimeConfig
   runtime::BindGuestServices();
   image_info_ = image_info;
   gpu_plugin_name_ = std::move(config.gpu_plugin_name);
+  if (config.audio_system_factory) {
+    audio_system_ = config.audio_system_factory();
+    if (audio_system_) {
+      audio::SetActiveAudioSystem(audio_system_.get());
+    }
+  }
   kernel_state_ = std::make_unique<system::KernelState>(*memory_, functions_);
   if (config.kernel_initializer) {
     config.kernel_initializer(*kernel_state_);

@@ -5,10 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "kiln/audio/audio_system.h"
+
 namespace kiln {
-namespace audio {
-class AudioSystem;
-}
 namespace input {
 class InputSystem;
 }

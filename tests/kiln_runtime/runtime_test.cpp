@@ -31,15 +31,27 @@ TEST_F(RuntimeTest, SetupRefusesBadDescriptionsAndASecondCall) {
                              "address 82020000) has no host function"));
 }
 
-TEST_F(RuntimeTest, SetupRunsTheKernelInitializerOnTheNewKernelState) {
-  Runtime fresh(folder_, folder_, "", folder_, "");
+class SilentAudio final : public audio::AudioSystem {
+ public:
+  uint32_t output_channel_count() const override { return 2; }
+  void SetSource(audio::AudioSource*) override {}
+  bool Render(uint32_t) override { return false; }
+};
+
+TEST_F(RuntimeTest, SetupMakesTheAudioBackEndAndRunsTheKernelInitializer) {
+  auto fresh = std::make_unique<Runtime>(folder_, folder_, "", folder_, "");
   system::KernelState* seen = nullptr;
   RuntimeConfig config;
   config.gpu_plugin_name = "gl";
+  config.audio_system_factory = [] { return std::make_unique<SilentAudio>(); };
   config.kernel_initializer = [&](system::KernelState& kernel) { seen = &kernel; };
-  ASSERT_EQ(fresh.Setup(TestImageInfo(), std::move(config)), kStatusSuccess);
-  EXPECT_EQ(seen, fresh.kernel_state());
-  EXPECT_EQ(fresh.gpu_plugin_name(), "gl");
+  ASSERT_EQ(fresh->Setup(TestImageInfo(), std::move(config)), kStatusSuccess);
+  EXPECT_EQ(seen, fresh->kernel_state());
+  EXPECT_EQ(fresh->gpu_plugin_name(), "gl");
+  ASSERT_NE(fresh->audio_system(), nullptr);
+  EXPECT_EQ(audio::GetActiveAudioSystem(), fresh->audio_system());
+  fresh.reset();
+  EXPECT_EQ(audio::GetActiveAudioSystem(), nullptr);
 }
 
 TEST_F(RuntimeTest, LoadXexImageRefusesBadImages) {
