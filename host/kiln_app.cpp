@@ -6,6 +6,13 @@
 #include "host/log_capture_sink.h"
 #include "kiln/base/filesystem.h"
 #include "kiln/cvar/runtime_flags.h"
+#include "kiln/gpu/graphics_system.h"
+#include "kiln/ui/achievement_toast_dialog.h"
+#include "kiln/ui/console_dialog.h"
+#include "kiln/ui/imgui_drawer.h"
+#include "kiln/ui/immediate_drawer.h"
+#include "kiln/ui/settings_dialog.h"
+#include "kiln/ui/window.h"
 #include "kiln/ui/windowed_app_context.h"
 
 namespace kiln {
@@ -19,7 +26,10 @@ WindowedApp::~WindowedApp() = default;
 KilnApp::KilnApp(ui::WindowedAppContext& context, std::string name, std::string positional_usage)
     : WindowedApp(context, std::move(name), std::move(positional_usage)) {}
 
-KilnApp::~KilnApp() = default;
+KilnApp::~KilnApp() {
+  ReleaseOverlays();
+  ReleaseWindow();
+}
 
 bool KilnApp::InitializeApp() {
   if (!SetupEnvironment() || !SetupPresentation()) {

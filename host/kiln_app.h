@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/path_config.h"
+#include "kiln/ui/debug_overlay_dialog.h"
+#include "kiln/ui/window_listener.h"
 
 struct ImFontAtlas;
 struct ImGuiStyle;
@@ -21,13 +23,19 @@ namespace gpu {
 class GraphicsSystem;
 }
 namespace system {
+class AchievementManager;
 class XThread;
-}
+}  // namespace system
 namespace ui {
-class WindowedAppContext;
+class AchievementToastDialog;
+class ConsoleDialog;
+class ImGuiDialog;
 class ImGuiDrawer;
 class ImmediateDrawer;
-class ImGuiDialog;
+class Presenter;
+class SettingsDialog;
+class Window;
+class WindowedAppContext;
 struct OverlayStyle;
 }  // namespace ui
 
@@ -55,7 +63,7 @@ class WindowedApp {
   std::map<std::string, std::string> options_;
 };
 
-class KilnApp : public WindowedApp {
+class KilnApp : public WindowedApp, public ui::WindowListener, public ui::WindowInputListener {
  public:
   using ResumeCallback = std::function<void(const PathConfig&)>;
 
@@ -81,6 +89,8 @@ class KilnApp : public WindowedApp {
   virtual void OnBeforeLaunch();
   virtual void OnBeforeResume(system::XThread* thread);
   virtual void OnTitleExited(system::XThread* thread);
+  // An immediate drawer for the overlays when there is no graphics system; none by default.
+  virtual std::unique_ptr<ui::ImmediateDrawer> CreateFallbackDrawer();
   virtual void OnWindowLogicalSizeChanged(uint32_t width, uint32_t height);
   virtual void OnWindowPixelSizeChanged(uint32_t width, uint32_t height, uint32_t argument);
   virtual bool OnWindowOpened();
@@ -88,6 +98,9 @@ class KilnApp : public WindowedApp {
   virtual void OnWindowDpiChanged(float scale);
   virtual void OnWindowMinimized();
   virtual void OnWindowRestored();
+  // The two achievement dialogs; none while the runtime or a drawer is missing.
+  virtual std::unique_ptr<ui::ImGuiDialog> CreateAchievementsOverlay();
+  virtual std::unique_ptr<ui::AchievementToastDialog> CreateAchievementToast();
 
   // The start-up steps.
   virtual bool SetupEnvironment();
@@ -96,23 +109,57 @@ class KilnApp : public WindowedApp {
   virtual void LaunchModule();
   [[noreturn]] virtual void OnClosing();
 
+  // The window's notifications, forwarded to the hooks above.
+  void OnClosing(ui::UIEvent& event) override;
+  void OnResize(ui::SizeEvent& event) override;
+  void OnDpiChanged(ui::UIEvent& event) override;
+  void OnOpened(ui::UIEvent& event) override;
+  void OnMinimized(ui::UIEvent& event) override;
+  void OnRestored(ui::UIEvent& event) override;
+  void OnGotFocus(ui::UIEvent& event) override;
+  void OnLostFocus(ui::UIEvent& event) override;
+  // Key presses go to the key binds.
+  void OnKeyDown(ui::KeyEvent& event) override;
+
+  // The ImGui drawer, the debug overlay when asked for, and the overlay key binds.
+  void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer);
+  // Replaces the debug overlay's statistics (its own copy too, while it is open).
+  void SetFrameStatsProvider(ui::FrameStatsProvider provider);
+  // The runtime kernel state's achievement manager, or null without a runtime.
+  system::AchievementManager* achievement_manager() const;
+
   const PathConfig& path_config() const { return path_config_; }
   const std::shared_ptr<LogCaptureSink>& log_capture_sink() const { return log_capture_sink_; }
 
  protected:
   ResumeCallback MakeResumeCallback();
+  // Tear-down of the presentation, in the order DestroyApp needs: first the key binds,
+  // dialogs and drawers (and the window's presenter), later the window itself.
+  void ReleaseOverlays();
+  void ReleaseWindow();
 
  private:
   PathConfig path_config_;
+  std::unique_ptr<gpu::GraphicsSystem> graphics_system_;
   std::string gpu_plugin_name_;
   std::filesystem::path game_data_root_;
   std::filesystem::path user_data_root_;
   std::filesystem::path update_data_root_;
   std::filesystem::path cache_root_;
   std::filesystem::path metadata_root_;
+  std::unique_ptr<ui::Window> window_;
   bool shutting_down_ = false;
+  std::unique_ptr<ui::ImmediateDrawer> immediate_drawer_;
+  std::unique_ptr<ui::ImGuiDrawer> imgui_drawer_;
   std::shared_ptr<LogCaptureSink> log_capture_sink_;
+  std::unique_ptr<ui::DebugOverlayDialog> debug_overlay_;
+  std::unique_ptr<ui::ConsoleDialog> console_dialog_;
+  std::unique_ptr<ui::SettingsDialog> settings_dialog_;
+  std::unique_ptr<ui::ImGuiDialog> achievements_overlay_;
+  std::shared_ptr<ui::AchievementToastDialog> achievement_toast_;
+  ui::FrameStatsProvider frame_stats_provider_;
   std::filesystem::path config_file_;
+  uint64_t fullscreen_callback_id_ = 0;
 };
 
 }  // namespace kiln

@@ -85,6 +85,12 @@ void KilnApp::OnClosing() {
 
 void KilnApp::DestroyApp() {
   OnBeforeDestroy();
+  ReleaseOverlays();
+  ReleaseWindow();
+}
+
+system::AchievementManager* KilnApp::achievement_manager() const {
+  return nullptr;  // no runtime is constructed yet, so there is no kernel state
 }
 
 }  // namespace kiln
