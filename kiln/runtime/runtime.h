@@ -62,6 +62,8 @@ class Runtime {
   const std::string& gpu_plugin_name() const { return gpu_plugin_name_; }
   // Null without a factory, or when it made none.
   audio::AudioSystem* audio_system() const { return audio_system_.get(); }
+  // Null when the title runs without graphics.
+  gpu::GraphicsSystem* graphics_system() const { return graphics_system_.get(); }
 
   // What the application shows the title on; not owned.
   ui::WindowedAppContext* app_context() const { return app_context_; }
@@ -88,8 +90,9 @@ class Runtime {
   ui::ImGuiDrawer* imgui_drawer_ = nullptr;
 
   // Destroyed in reverse: the kernel state joins the guest threads before the audio back
-  // end and memory go.
+  // end, the graphics system and memory go.
   std::unique_ptr<runtime::GuestMemory> memory_;
+  std::unique_ptr<gpu::GraphicsSystem> graphics_system_;
   std::unique_ptr<audio::AudioSystem> audio_system_;
   runtime::FunctionTable functions_;
   std::unique_ptr<system::KernelState> kernel_state_;
