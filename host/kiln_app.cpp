@@ -7,6 +7,7 @@
 #include "kiln/base/filesystem.h"
 #include "kiln/cvar/runtime_flags.h"
 #include "kiln/gpu/graphics_system.h"
+#include "kiln/runtime/runtime.h"
 #include "kiln/ui/achievement_toast_dialog.h"
 #include "kiln/ui/console_dialog.h"
 #include "kiln/ui/imgui_drawer.h"
@@ -23,8 +24,9 @@ WindowedApp::WindowedApp(ui::WindowedAppContext& context, std::string name,
 
 WindowedApp::~WindowedApp() = default;
 
-KilnApp::KilnApp(ui::WindowedAppContext& context, std::string name, std::string positional_usage)
-    : WindowedApp(context, std::move(name), std::move(positional_usage)) {}
+KilnApp::KilnApp(ui::WindowedAppContext& context, std::string name,
+                 const translation::PPCImageInfo& image_info, std::string positional_usage)
+    : WindowedApp(context, std::move(name), std::move(positional_usage)), image_info_(image_info) {}
 
 KilnApp::~KilnApp() {
   ReleaseOverlays();

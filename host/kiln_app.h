@@ -2,28 +2,41 @@
 // launch), the window's hooks, and shut-down. Titles derive from it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/path_config.h"
+#include "kiln/system/xobject.h"
 #include "kiln/ui/debug_overlay_dialog.h"
 #include "kiln/ui/window_listener.h"
+#include "translation/image_info.h"
 
 struct ImFontAtlas;
 struct ImGuiStyle;
 
 namespace kiln {
 class LogCaptureSink;
+class Runtime;
+namespace audio {
+class AudioSystem;
+}
 namespace gpu {
 class GraphicsSystem;
 }
+namespace input {
+class InputSystem;
+}
 namespace system {
 class AchievementManager;
+class KernelState;
 class XThread;
 }  // namespace system
 namespace ui {
@@ -67,7 +80,8 @@ class KilnApp : public WindowedApp, public ui::WindowListener, public ui::Window
  public:
   using ResumeCallback = std::function<void(const PathConfig&)>;
 
-  KilnApp(ui::WindowedAppContext& context, std::string name, std::string positional_usage);
+  KilnApp(ui::WindowedAppContext& context, std::string name,
+          const translation::PPCImageInfo& image_info, std::string positional_usage);
   ~KilnApp() override;
 
   bool InitializeApp() override;
@@ -130,6 +144,7 @@ class KilnApp : public WindowedApp, public ui::WindowListener, public ui::Window
 
   const PathConfig& path_config() const { return path_config_; }
   const std::shared_ptr<LogCaptureSink>& log_capture_sink() const { return log_capture_sink_; }
+  Runtime* runtime() const { return runtime_.get(); }
 
  protected:
   ResumeCallback MakeResumeCallback();
@@ -139,16 +154,27 @@ class KilnApp : public WindowedApp, public ui::WindowListener, public ui::Window
   void ReleaseWindow();
 
  private:
+  void RunLaunchStep();
+  void LaunchThreadMain(system::object_ref<system::XThread> thread);
+
+  const translation::PPCImageInfo image_info_;
   PathConfig path_config_;
   std::unique_ptr<gpu::GraphicsSystem> graphics_system_;
   std::string gpu_plugin_name_;
+  std::function<std::unique_ptr<audio::AudioSystem>()> audio_system_factory_;
+  std::function<std::unique_ptr<input::InputSystem>(bool)> input_system_factory_;
+  std::function<void(system::KernelState&)> kernel_initializer_;
+  bool runtime_flag_ = false;
   std::filesystem::path game_data_root_;
   std::filesystem::path user_data_root_;
   std::filesystem::path update_data_root_;
   std::filesystem::path cache_root_;
   std::filesystem::path metadata_root_;
+  std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ui::Window> window_;
-  bool shutting_down_ = false;
+  std::thread launch_thread_;
+  // Written on the UI thread, read by the launch thread.
+  std::atomic<bool> shutting_down_{false};
   std::unique_ptr<ui::ImmediateDrawer> immediate_drawer_;
   std::unique_ptr<ui::ImGuiDrawer> imgui_drawer_;
   std::shared_ptr<LogCaptureSink> log_capture_sink_;
@@ -157,6 +183,7 @@ class KilnApp : public WindowedApp, public ui::WindowListener, public ui::Window
   std::unique_ptr<ui::SettingsDialog> settings_dialog_;
   std::unique_ptr<ui::ImGuiDialog> achievements_overlay_;
   std::shared_ptr<ui::AchievementToastDialog> achievement_toast_;
+  uint64_t achievement_callback_id_ = 0;
   ui::FrameStatsProvider frame_stats_provider_;
   std::filesystem::path config_file_;
   uint64_t fullscreen_callback_id_ = 0;

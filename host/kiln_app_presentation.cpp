@@ -7,6 +7,7 @@
 #include "host/host_log.h"
 #include "host/kiln_app.h"
 #include "host/log_capture_sink.h"
+#include "kiln/audio/sdl/sdl_audio_system.h"
 #include "kiln/base/message_box.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/cvar/runtime_flags.h"
@@ -64,6 +65,7 @@ void Toggle(std::unique_ptr<Dialog>& slot, Make make) {
 
 bool KilnApp::SetupPresentation() {
   gpu_plugin_name_ = FLAGS_gpu_plugin_storage_();
+  audio_system_factory_ = [] { return audio::sdl::SDLAudioSystem::Create(); };
   ProvideGraphicsSystem(graphics_system_);
   if (graphics_system_ == nullptr && !gpu_plugin_name_.empty()) {
     graphics_system_ = system::LoadGpuPlugin(gpu_plugin_name_, "any");

@@ -1,0 +1,48 @@
+// Builds the game data folder from the authored data: starvane_pack --data DIR --out DIR.
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "tools/pack/pack_step.h"
+
+namespace {
+
+constexpr starvane::pack::PackStep kSteps[] = {
+    {"title image", &starvane::pack::PackTitleImage},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  starvane::pack::PackContext context;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i];
+    if (flag == "--data") {
+      context.data_dir = argv[i + 1];
+    } else if (flag == "--out") {
+      context.out_dir = argv[i + 1];
+    } else {
+      std::fprintf(stderr, "starvane_pack: unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
+  if (context.data_dir.empty() || context.out_dir.empty()) {
+    std::fprintf(stderr, "usage: starvane_pack --data DIR --out DIR\n");
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(context.out_dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "starvane_pack: cannot create %s: %s\n", context.out_dir.c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
+  for (const auto& step : kSteps) {
+    std::string error;
+    if (!step.run(context, &error)) {
+      std::fprintf(stderr, "starvane_pack: %s: %s\n", step.name, error.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

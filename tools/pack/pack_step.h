@@ -1,0 +1,24 @@
+// One product of the game data folder, built from the authored data.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace starvane::pack {
+
+struct PackContext {
+  std::filesystem::path data_dir;  // the authored data (data/)
+  std::filesystem::path out_dir;   // the game data folder being built
+};
+
+// Each step returns false with a message naming the file and the fault.
+using PackStepFunction = bool (*)(const PackContext& context, std::string* error);
+
+struct PackStep {
+  const char* name;
+  PackStepFunction run;
+};
+
+bool PackTitleImage(const PackContext& context, std::string* error);
+
+}  // namespace starvane::pack
