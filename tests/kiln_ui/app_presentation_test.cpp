@@ -30,7 +30,8 @@ namespace {
 class TestApp final : public KilnApp {
  public:
   TestApp(ui::WindowedAppContext& context, std::filesystem::path config_file)
-      : KilnApp(context, "kiln_ui_test", ""), config_file_(std::move(config_file)) {}
+      : KilnApp(context, "kiln_ui_test", translation::PPCImageInfo{}, ""),
+        config_file_(std::move(config_file)) {}
 
   void ProvideGraphicsSystem(std::unique_ptr<gpu::GraphicsSystem>& slot) override {
     if (provided) {
