@@ -53,6 +53,9 @@ void GLPresenter::ReleaseContext() {
   GLContext::ClearCurrent();
   context_acquired_ = false;
   retired_context_.reset();
+  // SDL keeps per-thread data (its error text) that only its own threads free on exit; the
+  // drawing thread is not one of them and may end after this.
+  SDL_TLSCleanup();
 }
 
 uint32_t GLPresenter::refresh_rate_hz() {
