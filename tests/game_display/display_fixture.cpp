@@ -1,7 +1,5 @@
 #include "tests/game_display/display_fixture.h"
 
-#include <random>
-
 #include <fmt/format.h>
 
 #include "console/gfx/objects.h"
@@ -16,18 +14,6 @@
 #endif
 
 namespace starvane::testing {
-
-ScratchFolder::ScratchFolder() {
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() /
-          fmt::format("starvane-display-{:08x}{:08x}", random(), random());
-  std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 DisplayModeTuning TestModeTuning() {
   DisplayModeTuning t;

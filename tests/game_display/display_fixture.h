@@ -12,19 +12,9 @@
 #include "game/display/shape_outline.h"
 #include "game/display/view_constants.h"
 #include "tests/game_display/recording_device.h"
+#include "tests/kiln_ui/gl_harness.h"
 
 namespace starvane::testing {
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 DisplayModeTuning TestModeTuning();
 // Shader sources "pixel", "scene", "particle-composite", "glow-composite"; textures
@@ -54,7 +44,7 @@ class DisplayFixture : public ::testing::Test {
   RecordingDevice& device() { return *system_.device; }
 
   RecordingGraphicsSystem system_;
-  ScratchFolder folder_;
+  kiln::testing::TemporaryFolder folder_;
 };
 
 }  // namespace starvane::testing

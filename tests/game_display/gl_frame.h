@@ -1,6 +1,6 @@
-// Real frames for reference-image tests: the gl plugin on SDL's offscreen driver with a
-// 1280 x 720 window, a drawing thread as the title's main thread, the picture read back
-// after Present, and a comparison with a committed reference image.
+// Real frames for reference-image tests: on the shared GL harness (the gl plugin with a
+// 1280 x 720 window and a drawing thread as the title's main thread), the picture read
+// back after Present, and a comparison with a committed reference image.
 #pragma once
 
 #include <filesystem>

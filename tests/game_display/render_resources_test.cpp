@@ -38,7 +38,7 @@ class StartupTest : public ::testing::Test {
   }
 
   RecordingGraphicsSystem system_;
-  ScratchFolder folder_;
+  kiln::testing::TemporaryFolder folder_;
   std::vector<std::string> messages_;
   std::vector<uint32_t> exitCodes_;
 };

@@ -26,8 +26,8 @@ class TextureStepTest : public ::testing::Test {
     return {p[0], p[1], p[2], p[3]};
   }
 
-  ScratchFolder data_;
-  ScratchFolder out_;
+  kiln::testing::TemporaryFolder data_;
+  kiln::testing::TemporaryFolder out_;
 };
 
 TEST_F(TextureStepTest, PaintsLayersInOrder) {
