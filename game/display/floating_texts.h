@@ -67,7 +67,7 @@ void UpdateFloatingTexts(float frameStep);
 // front-end slot with the floating-text strokes, draws the front-end batch and empties it.
 void DrawFloatingTexts();
 
-// For tests and the debug view.
+// What is held now: the message records, and the popups that are shown.
 const std::array<FloatingText, kFloatingTextCount>& FloatingTexts();
 int32_t LiveScorePopupCount();
 

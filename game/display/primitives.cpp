@@ -39,10 +39,6 @@ void SetPrimitiveTuning(const PrimitiveTuning& tuning) {
   g_tuning = tuning;
 }
 
-const PrimitiveTuning& GetPrimitiveTuning() {
-  return g_tuning;
-}
-
 void DrawLine(float x0, float y0, float x1, float y1, float halfWidth, float extension,
               const Colour& colour) {
   const Point2 p0{x0, y0};

@@ -19,7 +19,6 @@ struct PrimitiveTuning {
 };
 PrimitiveTuning BindPrimitiveTuning(const TitleData& data);
 void SetPrimitiveTuning(const PrimitiveTuning& tuning);
-const PrimitiveTuning& GetPrimitiveTuning();
 
 // One quad into the line batch, 2 x halfWidth wide, reaching `extension` beyond each end.
 // The caller opens a slot of the line batch before and flushes it after.

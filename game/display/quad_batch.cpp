@@ -10,8 +10,10 @@ struct BatchRing {
   std::array<console::gfx::VertexBuffer*, kBatchRingSize> buffers{};
   int32_t index = 0;      // runs on from frame to frame
   int32_t handedOut = 0;  // buffers handed out since the frame began
+  // Each kind of drop is logged the first time only.
   bool loggedOverflow = false;
   bool loggedClosed = false;
+  bool loggedOversized = false;
 };
 
 BatchRing g_ring;
@@ -123,7 +125,7 @@ void QuadBatchBeginSlot(QuadBatch& batch) {
 
 Vertex2D* QuadBatchReserve(QuadBatch& batch, int32_t n) {
   if (n <= 0 || n > kSlotVertices) {
-    return Drop(&g_ring.loggedOverflow, "a reservation larger than a slot");
+    return Drop(&g_ring.loggedOversized, "a reservation larger than a slot");
   }
   if (batch.base == nullptr) {
     return Drop(&g_ring.loggedClosed, "a reservation on a batch with no open slot");
