@@ -1,5 +1,6 @@
 #include "kiln/input/input_system.h"
 
+#include <atomic>
 #include <string>
 
 #include "kiln/chrono/frame_clock.h"
@@ -10,6 +11,11 @@
 #include "kiln/ui/sdl_windowed_app_context.h"
 
 namespace kiln::input {
+namespace {
+
+std::atomic<InputSystem*> active_input{nullptr};
+
+}  // namespace
 
 InputSystem::InputSystem(std::unique_ptr<PadSource> source) : source_(std::move(source)) {}
 
@@ -50,6 +56,14 @@ bool InputSystem::GetState(uint32_t user_index, PadState* state) {
   }
   *state = reported;
   return connected;
+}
+
+void SetActiveInputSystem(InputSystem* input) {
+  active_input.store(input);
+}
+
+InputSystem* GetActiveInputSystem() {
+  return active_input.load();
 }
 
 std::unique_ptr<InputSystem> CreateDefaultInputSystem(bool keyboard_pad) {

@@ -43,6 +43,11 @@ class InputSystem {
   std::array<PadState, kPadCount> reported_;
 };
 
+// The input system the console's controller query reads; the runtime sets it at set-up
+// and clears it at shut-down. Null: no pads.
+void SetActiveInputSystem(InputSystem* input);
+InputSystem* GetActiveInputSystem();
+
 // Live pads with the keyboard pad on pad 0 when `keyboard_pad` is set; the script of
 // kiln_input_script instead when that flag names one. A script that cannot be read or
 // parsed is logged and gives none.
