@@ -6,6 +6,7 @@
 #include "host/log_capture_sink.h"
 #include "kiln/base/filesystem.h"
 #include "kiln/cvar/runtime_flags.h"
+#include "kiln/runtime/runtime.h"
 #include "kiln/ui/windowed_app_context.h"
 
 namespace kiln {
@@ -16,8 +17,9 @@ WindowedApp::WindowedApp(ui::WindowedAppContext& context, std::string name,
 
 WindowedApp::~WindowedApp() = default;
 
-KilnApp::KilnApp(ui::WindowedAppContext& context, std::string name, std::string positional_usage)
-    : WindowedApp(context, std::move(name), std::move(positional_usage)) {}
+KilnApp::KilnApp(ui::WindowedAppContext& context, std::string name,
+                 const translation::PPCImageInfo& image_info, std::string positional_usage)
+    : WindowedApp(context, std::move(name), std::move(positional_usage)), image_info_(image_info) {}
 
 KilnApp::~KilnApp() = default;
 

@@ -2,27 +2,41 @@
 // launch), the window's hooks, and shut-down. Titles derive from it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/path_config.h"
+#include "kiln/system/xobject.h"
+#include "translation/image_info.h"
 
 struct ImFontAtlas;
 struct ImGuiStyle;
 
 namespace kiln {
 class LogCaptureSink;
+class Runtime;
+namespace audio {
+class AudioSystem;
+}
 namespace gpu {
 class GraphicsSystem;
 }
-namespace system {
-class XThread;
+namespace input {
+class InputSystem;
 }
+namespace system {
+class AchievementManager;
+class KernelState;
+class XThread;
+}  // namespace system
 namespace ui {
 class WindowedAppContext;
 class ImGuiDrawer;
@@ -59,7 +73,8 @@ class KilnApp : public WindowedApp {
  public:
   using ResumeCallback = std::function<void(const PathConfig&)>;
 
-  KilnApp(ui::WindowedAppContext& context, std::string name, std::string positional_usage);
+  KilnApp(ui::WindowedAppContext& context, std::string name,
+          const translation::PPCImageInfo& image_info, std::string positional_usage);
   ~KilnApp() override;
 
   bool InitializeApp() override;
@@ -98,19 +113,33 @@ class KilnApp : public WindowedApp {
 
   const PathConfig& path_config() const { return path_config_; }
   const std::shared_ptr<LogCaptureSink>& log_capture_sink() const { return log_capture_sink_; }
+  Runtime* runtime() const { return runtime_.get(); }
+  // The running kernel state's achievement manager; null before the runtime is set up.
+  system::AchievementManager* achievement_manager() const;
 
  protected:
   ResumeCallback MakeResumeCallback();
 
  private:
+  void RunLaunchStep();
+  void LaunchThreadMain(system::object_ref<system::XThread> thread);
+
+  const translation::PPCImageInfo image_info_;
   PathConfig path_config_;
   std::string gpu_plugin_name_;
+  std::function<std::unique_ptr<audio::AudioSystem>()> audio_system_factory_;
+  std::function<std::unique_ptr<input::InputSystem>(bool)> input_system_factory_;
+  std::function<void(system::KernelState&)> kernel_initializer_;
+  bool runtime_flag_ = false;
   std::filesystem::path game_data_root_;
   std::filesystem::path user_data_root_;
   std::filesystem::path update_data_root_;
   std::filesystem::path cache_root_;
   std::filesystem::path metadata_root_;
-  bool shutting_down_ = false;
+  std::unique_ptr<Runtime> runtime_;
+  std::thread launch_thread_;
+  // Written on the UI thread, read by the launch thread.
+  std::atomic<bool> shutting_down_{false};
   std::shared_ptr<LogCaptureSink> log_capture_sink_;
   std::filesystem::path config_file_;
 };

@@ -7,6 +7,7 @@
 #include "host/host_log.h"
 #include "host/kiln_app.h"
 #include "kiln/base/message_box.h"
+#include "kiln/runtime/runtime.h"
 #include "kiln/ui/windowed_app_context.h"
 
 namespace kiln {
@@ -38,6 +39,24 @@ bool KilnApp::ConstructRuntime(const PathConfig& paths) {
   update_data_root_ = paths.update_data_root;
   cache_root_ = paths.cache_root;
   metadata_root_ = paths.metadata_root;
+  runtime_ = std::make_unique<Runtime>(game_data_root_, user_data_root_, update_data_root_,
+                                       cache_root_, metadata_root_);
+  runtime_->set_app_context(&app_context());
+
+  RuntimeConfig config;
+  config.gpu_plugin_name = std::move(gpu_plugin_name_);
+  config.audio_system_factory = std::move(audio_system_factory_);
+  config.input_system_factory = std::move(input_system_factory_);
+  config.kernel_initializer = std::move(kernel_initializer_);
+  config.input_flag = runtime_flag_;
+  const Status setup = runtime_->Setup(image_info_, std::move(config));
+  if (IsFailure(setup)) {
+    HOST_LOG_ERROR("ConstructRuntime", "Runtime setup failed: {:08X}", setup);
+    return false;
+  }
+  if (image_info_.post_setup != nullptr) {
+    image_info_.post_setup(*runtime_->kernel_state());
+  }
 
   std::string entry = kEntryImage;
   AdjustEntryPath(entry);
@@ -48,17 +67,54 @@ bool KilnApp::ConstructRuntime(const PathConfig& paths) {
                          fmt::format("Entrypoint XEX not found: {}", wanted.string()));
     return false;
   }
+  const Status load = runtime_->LoadXexImage(found->string());
+  if (IsFailure(load)) {
+    ReportStartupFailure("ConstructRuntime",
+                         fmt::format("Failed to load XEX ({}): {:08X}", found->string(), load));
+    return false;
+  }
   OnImageLoaded();
+  // The title's heap is native; this runtime sets up no guest C-runtime heap.
+  if (image_info_.init_guest_heap == 1) {
+    HOST_LOG_ERROR("ConstructRuntime", "Failed to initialize kilncrt heap");
+    return false;
+  }
   OnRuntimeConstructed();
   return true;
 }
 
 void KilnApp::LaunchModule() {
-  app_context().CallInUIThreadDeferred([this] {
-    OnBeforeLaunch();
+  app_context().CallInUIThreadDeferred([this] { RunLaunchStep(); });
+}
+
+void KilnApp::RunLaunchStep() {
+  // A second launch would start a second title main thread beside the first.
+  if (launch_thread_.joinable()) {
+    HOST_LOG_ERROR("operator()", "The title is launched already; a second launch is refused");
+    return;
+  }
+  OnBeforeLaunch();
+  system::object_ref<system::XThread> thread;
+  if (runtime_ && runtime_->kernel_state()) {
+    thread = runtime_->PrepareModuleLaunch();
+  }
+  if (!thread) {
     HOST_LOG_ERROR("operator()", "Failed to launch module");
     app_context().QuitFromUIThread();
-  });
+    return;
+  }
+  OnBeforeResume(thread.get());
+  thread->Resume(nullptr);
+  launch_thread_ = std::thread(&KilnApp::LaunchThreadMain, this, thread);
+}
+
+void KilnApp::LaunchThreadMain(system::object_ref<system::XThread> thread) {
+  thread->Wait(0, 0, false, nullptr);
+  OnTitleExited(thread.get());
+  HOST_LOG_INFO("operator()", "Execution complete");
+  if (!shutting_down_) {
+    app_context().CallInUIThread([this] { app_context().QuitFromUIThread(); });
+  }
 }
 
 KilnApp::ResumeCallback KilnApp::MakeResumeCallback() {
@@ -78,6 +134,9 @@ KilnApp::ResumeCallback KilnApp::MakeResumeCallback() {
 void KilnApp::OnClosing() {
   HOST_LOG_INFO("OnClosing", "Window closing, shutting down...");
   shutting_down_ = true;
+  if (runtime_ && runtime_->kernel_state()) {
+    runtime_->kernel_state()->TerminateTitle();
+  }
   HOST_LOG_INFO("OnClosing", "Title terminated; hard-exiting process.");
   FlushLogging();
   _exit(0);
@@ -85,6 +144,17 @@ void KilnApp::OnClosing() {
 
 void KilnApp::DestroyApp() {
   OnBeforeDestroy();
+  if (launch_thread_.joinable()) {
+    launch_thread_.join();
+  }
+  runtime_.reset();
+}
+
+system::AchievementManager* KilnApp::achievement_manager() const {
+  if (!runtime_ || !runtime_->kernel_state()) {
+    return nullptr;
+  }
+  return &runtime_->kernel_state()->achievement_manager();
 }
 
 }  // namespace kiln

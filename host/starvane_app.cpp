@@ -1,8 +1,11 @@
 #include "host/starvane_app.h"
 
+#include "generated/default/image_info.h"
+
 namespace kiln {
 
-StarvaneApp::StarvaneApp(ui::WindowedAppContext& context) : KilnApp(context, "starvane", "") {}
+StarvaneApp::StarvaneApp(ui::WindowedAppContext& context)
+    : KilnApp(context, "starvane", starvane::kImageInfo, "") {}
 
 StarvaneApp::~StarvaneApp() = default;
 

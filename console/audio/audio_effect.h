@@ -37,6 +37,12 @@ struct ParameterValue {
 constexpr uint32_t kParameterKindFloat = 1;
 constexpr uint32_t kParameterKindBlock = 3;
 
+// The value of a block parameter: the block and its size in bytes.
+struct ParameterBlockDescriptor {
+  const void* block = nullptr;
+  uint32_t size = 0;
+};
+
 // A frame of samples: 32-bit floats, 256 per channel, channel after channel.
 struct AudioBuffer {
   float* samples = nullptr;
@@ -66,7 +72,8 @@ class AudioEffect {
   virtual uint32_t Release() = 0;
   virtual int32_t GetInfo(EffectInfo* info) = 0;
   virtual int32_t GetParameter(uint8_t index, uint32_t kind, ParameterValue* out) = 0;
-  // `value` points at an f32 for float parameters, at the block for block parameters.
+  // `value` points at an f32 for float parameters, at a ParameterBlockDescriptor for
+  // block parameters.
   virtual int32_t SetParameter(uint8_t index, uint32_t kind, const void* value) = 0;
   virtual int32_t GetInit(uint32_t* init_word) = 0;
   virtual int32_t Process(AudioBuffer* input, AudioBuffer* output) = 0;

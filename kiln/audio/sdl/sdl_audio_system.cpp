@@ -1,0 +1,68 @@
+#include "kiln/audio/sdl/sdl_audio_system.h"
+
+#include "kiln/cvar/runtime_flags.h"
+#include "kiln/logging/logging.h"
+
+namespace kiln::audio::sdl {
+
+std::unique_ptr<AudioSystem> SDLAudioSystem::Create() {
+  SDLAudioOptions options;
+  options.clock = FLAGS_kiln_unpaced.get() ? AudioClock::kGameTime : AudioClock::kDevice;
+  options.capture_path = FLAGS_kiln_audio_capture.get();
+  return Create(options);
+}
+
+std::unique_ptr<AudioSystem> SDLAudioSystem::Create(const SDLAudioOptions& options) {
+  std::unique_ptr<SDLAudioSystem> system(new SDLAudioSystem(options.clock));
+  uint32_t channels = options.output_channels == kMasterChannelCount ? kMasterChannelCount : 2;
+  if (options.clock == AudioClock::kDevice) {
+    system->device_ = SDLDeviceOutput::Open();
+    if (system->device_ != nullptr) {
+      channels = system->device_->channel_count();
+    }
+  }
+  std::unique_ptr<WavCapture> capture;
+  if (!options.capture_path.empty()) {
+    capture = WavCapture::Open(options.capture_path, channels, kSampleRate);
+  }
+  system->pipeline_ = std::make_unique<RenderPipeline>(channels, std::move(capture));
+  switch (options.clock) {
+    case AudioClock::kDevice:
+      if (system->device_ != nullptr) {
+        system->device_->Start(system->pipeline_.get());
+      }
+      break;
+    case AudioClock::kGameTime:
+      KILN_LOG_INFO(KILN_LOG_CATEGORY("audio"),
+                    "Audio follows game time: {} samples per presented frame, no device",
+                    kSamplesPerPresentedFrame);
+      system->game_time_ = std::make_unique<GameTimeClock>(system->pipeline_.get());
+      break;
+    case AudioClock::kManual:
+      break;
+  }
+  return system;
+}
+
+SDLAudioSystem::~SDLAudioSystem() {
+  device_.reset();
+  game_time_.reset();
+}
+
+uint32_t SDLAudioSystem::output_channel_count() const {
+  return pipeline_->output_channels();
+}
+
+void SDLAudioSystem::SetSource(AudioSource* source) {
+  pipeline_->SetSource(source);
+}
+
+bool SDLAudioSystem::Render(uint32_t sample_count) {
+  if (clock_ != AudioClock::kManual) {
+    return false;
+  }
+  pipeline_->Render(nullptr, sample_count);
+  return true;
+}
+
+}  // namespace kiln::audio::sdl

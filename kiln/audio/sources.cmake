@@ -1,0 +1,10 @@
+list(APPEND KILN_SOURCES
+  audio/audio_system.cpp
+  audio/channel_downmix.cpp
+  audio/game_time_clock.cpp
+  audio/render_pipeline.cpp
+  audio/sample_ring.cpp
+  audio/wav_capture.cpp
+  audio/sdl/sdl_audio_system.cpp
+  audio/sdl/sdl_device_output.cpp
+)

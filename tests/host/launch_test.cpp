@@ -1,0 +1,83 @@
+// The real program finding, loading and launching the title image, and its failures.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "kiln/base/filesystem.h"
+#include "tests/host/program_runner.h"
+
+namespace starvane {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::ProgramSandbox;
+
+// No display: the message box text goes to standard error.
+const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                      {"SDL_AUDIODRIVER", "dummy"}};
+
+std::filesystem::path BuiltGameData() {
+  return kiln::filesystem::GetExecutableFolder() / "gamedata";
+}
+
+TEST(Launch, StartupFailuresAreLoggedAndShown) {
+  ProgramSandbox sandbox;
+  const std::filesystem::path root = sandbox.folder();
+  sandbox.WriteFile("a_file", "not a folder");
+  std::filesystem::create_directories(root / "empty");
+  sandbox.WriteFile("damaged/default.xex", "SVXE but not an image at all");
+  struct Case {
+    std::string game_data_root;
+    std::string message;
+  } cases[] = {
+      {(root / "a_file").string(),
+       "--game_data_root does not exist: " + (root / "a_file").string()},
+      {(root / "empty").string(),
+       "Entrypoint XEX not found: " + (root / "empty" / "default.xex").string()},
+      {(root / "damaged").string(),
+       "Failed to load XEX (" + (root / "damaged" / "default.xex").string() + "): C000007B"},
+  };
+  for (const Case& c : cases) {
+    auto result =
+        sandbox.Run({"--game_data_root=" + c.game_data_root, "--log_file=run.log"}, kHeadless);
+    EXPECT_EQ(result.exit_code, 1) << c.message;
+    EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("[core] [error] " + c.message));
+    EXPECT_THAT(result.err, HasSubstr(c.message + "\n"));  // the message box
+  }
+}
+
+TEST(Launch, TitleMainThreadRunsToTheEndAndTheLoopsCodeIsReturned) {
+  ProgramSandbox sandbox;
+  auto result = sandbox.Run({"--game_data_root=" + BuiltGameData().string(), "--log_file=run.log"},
+                            kHeadless);
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string log = sandbox.ReadFile("run.log");
+  const size_t loaded = log.find("[runtime] [info] Loaded ");
+  const size_t ran = log.find("[title] [info] Title main function ran");
+  const size_t complete = log.find("[core] [info] Execution complete");
+  ASSERT_NE(loaded, std::string::npos) << log;
+  ASSERT_NE(ran, std::string::npos) << log;
+  ASSERT_NE(complete, std::string::npos) << log;
+  EXPECT_LT(loaded, ran);
+  EXPECT_LT(ran, complete);
+  EXPECT_THAT(log, HasSubstr("title 53560001, entry point 82020000"));
+  EXPECT_THAT(log, Not(HasSubstr("[error]")));
+  EXPECT_THAT(log, Not(HasSubstr("Window closing")));
+}
+
+TEST(Launch, ImageNamedInOtherLetterCaseIsFound) {
+  ProgramSandbox sandbox;
+  std::filesystem::create_directories(sandbox.folder() / "data");
+  std::filesystem::copy_file(BuiltGameData() / "default.xex",
+                             sandbox.folder() / "data" / "DEFAULT.XEX");
+  auto result = sandbox.Run(
+      {"--game_data_root=" + (sandbox.folder() / "data").string(), "--log_file=run.log"},
+      kHeadless);
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string log = sandbox.ReadFile("run.log");
+  EXPECT_THAT(log, HasSubstr("DEFAULT.XEX (title 53560001"));
+  EXPECT_THAT(log, HasSubstr("Execution complete"));
+}
+
+}  // namespace
+}  // namespace starvane
