@@ -66,10 +66,10 @@ InputSystem* GetActiveInputSystem() {
   return active_input.load();
 }
 
-std::unique_ptr<InputSystem> CreateDefaultInputSystem(bool keyboard_pad) {
+std::unique_ptr<InputSystem> CreateDefaultInputSystem(bool controllers_only) {
   std::string script_path = FLAGS_kiln_input_script.get();
   if (script_path.empty()) {
-    return std::make_unique<InputSystem>(std::make_unique<LivePads>(keyboard_pad));
+    return std::make_unique<InputSystem>(std::make_unique<LivePads>(!controllers_only));
   }
   std::string error;
   std::optional<InputScript> script =

@@ -48,9 +48,9 @@ class InputSystem {
 void SetActiveInputSystem(InputSystem* input);
 InputSystem* GetActiveInputSystem();
 
-// Live pads with the keyboard pad on pad 0 when `keyboard_pad` is set; the script of
-// kiln_input_script instead when that flag names one. A script that cannot be read or
+// Live pads, with the keyboard pad on pad 0 unless `controllers_only` is set; the script
+// of kiln_input_script instead when that flag names one. A script that cannot be read or
 // parsed is logged and gives none.
-std::unique_ptr<InputSystem> CreateDefaultInputSystem(bool keyboard_pad);
+std::unique_ptr<InputSystem> CreateDefaultInputSystem(bool controllers_only);
 
 }  // namespace kiln::input

@@ -83,7 +83,7 @@ TEST(InputSystem, DefaultSystemFollowsTheScriptFlag) {
   auto use_script = [&](const char* text) {
     std::ofstream(path) << text;
     EXPECT_TRUE(cvar::SetFlagText("kiln_input_script", path.string(), cvar::ValueSource::kRuntime));
-    return CreateDefaultInputSystem(true);
+    return CreateDefaultInputSystem(false);
   };
 
   std::unique_ptr<InputSystem> input = use_script("0 2 Y 0 0.25\n");
