@@ -14,6 +14,14 @@ kiln::system::KernelState* CurrentKernel() {
   return thread != nullptr ? &thread->kernel_state() : nullptr;
 }
 
+std::span<const uint8_t> GuestBytes(uint32_t address, uint32_t size) {
+  kiln::system::KernelState* kernel = CurrentKernel();
+  if (kernel == nullptr) {
+    return {};
+  }
+  return {kernel->memory().HostAddress(address), size};
+}
+
 void ExitIfTerminating() {
   kiln::system::KernelState* kernel = CurrentKernel();
   if (kernel != nullptr && kernel->is_terminating()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "kiln/system/kernel_state.h"
 
@@ -12,6 +13,10 @@ namespace console::kernel {
 
 // The kernel of the calling guest thread; null on a host thread.
 kiln::system::KernelState* CurrentKernel();
+
+// `size` bytes of guest memory at `address`, as the calling guest thread sees them; empty
+// on a host thread.
+std::span<const uint8_t> GuestBytes(uint32_t address, uint32_t size);
 
 // Ends the calling guest thread when its title is terminating (a wait that the
 // termination released); returns on a host thread.

@@ -3,10 +3,12 @@
 #include "game/core/controllers.h"
 #include "game/core/online_requests.h"
 #include "game/core/player_slots.h"
-#include "game/core/world.h"
+#include "game/core/world_step.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/screens.h"
+#include "game/objects/object_world.h"
 #include "game/second_mode/game_world.h"
+#include "kiln/logging/logging.h"
 #include "sound/engine/sound_system.h"
 
 namespace starvane {
@@ -19,6 +21,22 @@ constexpr int32_t kPauseCue = 27;
 constexpr int32_t kSecondModeStartCue = 36;
 
 GameFlowTuning tuning;
+
+const char* StateName(GameState state) {
+  switch (state) {
+    case GameState::FrontEnd:
+      return "FrontEnd";
+    case GameState::Starting:
+      return "Starting";
+    case GameState::Playing:
+      return "Playing";
+    case GameState::Paused:
+      return "Paused";
+    case GameState::GameOver:
+      return "GameOver";
+  }
+  return "unknown";
+}
 
 void Dispatch(MenuInput* input) {
   switch (GetGameFlowState().gameState) {
@@ -87,6 +105,8 @@ void UpdateGameFlow() {
     if (flow.gameState == before) {
       break;
     }
+    KILN_LOG_DEBUG(KILN_LOG_CATEGORY("title"), "Game state {} -> {}", StateName(before),
+                   StateName(flow.gameState));
   }
 }
 

@@ -19,6 +19,18 @@ bool TestPads::Read(uint32_t pad, kiln::input::PadState* state) {
   return connected[pad];
 }
 
+void FrontEndScreens(MenuInput* input) {
+  GameFlowState& flow = GetGameFlowState();
+  if (flow.gameState == GameState::FrontEnd && (input->pressed & kMenuA) != 0) {
+    RequestStartGame(input->controller, 0);
+  } else if (flow.gameState == GameState::Paused && (input->pressed & kMenuA) != 0) {
+    ResumeGame();
+  } else if (flow.gameState == GameState::Paused && (input->pressed & kMenuBack) != 0) {
+    flow.gameState = GameState::GameOver;  // the pause menu's quit
+    flow.endReason = EndReason::Abandoned;
+  }
+}
+
 void CoreTest::SetUp() {
   // Powers of two keep the expected values exact.
   SetInputTuning({.stickOffset = 0.0f,

@@ -24,6 +24,11 @@ class TestPads final : public kiln::input::PadSource {
   }
 };
 
+// What the front end's screens do with the pressed buttons, as far as the game flow
+// needs: A on the front end starts a first-mode game, A in the pause menu resumes, B in
+// it quits the game.
+void FrontEndScreens(MenuInput* input);
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override;

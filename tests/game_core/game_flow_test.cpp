@@ -18,24 +18,11 @@ using testing::CoreTest;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-// What the front end's screens would do with the pressed buttons.
-void FrontEndScreens(MenuInput* input) {
-  GameFlowState& flow = GetGameFlowState();
-  if (flow.gameState == GameState::FrontEnd && (input->pressed & kMenuA) != 0) {
-    RequestStartGame(input->controller, 0);  // the mode select's first mode
-  } else if (flow.gameState == GameState::Paused && (input->pressed & kMenuA) != 0) {
-    ResumeGame();
-  } else if (flow.gameState == GameState::Paused && (input->pressed & kMenuBack) != 0) {
-    flow.gameState = GameState::GameOver;  // the pause menu's quit
-    flow.endReason = EndReason::Abandoned;
-  }
-}
-
 class GameFlowTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    testing::SetMenuHandler(FrontEndScreens);
+    testing::SetMenuHandler(testing::FrontEndScreens);
   }
 
   // Starts a first-mode game on controller 0.
@@ -55,7 +42,10 @@ TEST_F(GameFlowTest, ScriptedGameThroughPauseResumeAndAbandon) {
   } script[] = {
       {0, GameState::FrontEnd, {"UpdateMenu(pressed=0x0)"}},
       // The press that starts the game is not seen again by the game's first step.
-      {kXInputA, GameState::Playing, {"UpdateMenu(pressed=0x2)", "SetGameMusic(1)", "StartGameA"}},
+      {kXInputA,
+       GameState::Playing,
+       {"UpdateMenu(pressed=0x2)", "SetGameMusic(1)", "DeleteAllObjects", "AddArenaBorder",
+        "ResetSpawnDirector"}},
       {kXInputA | kXInputStart,
        GameState::Paused,
        {"PlayPrimaryCue(27)", "ShowPauseMenu(1)", "UpdateMenu(pressed=0x0)"}},
