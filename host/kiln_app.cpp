@@ -6,7 +6,14 @@
 #include "host/log_capture_sink.h"
 #include "kiln/base/filesystem.h"
 #include "kiln/cvar/runtime_flags.h"
+#include "kiln/gpu/graphics_system.h"
 #include "kiln/runtime/runtime.h"
+#include "kiln/ui/achievement_toast_dialog.h"
+#include "kiln/ui/console_dialog.h"
+#include "kiln/ui/imgui_drawer.h"
+#include "kiln/ui/immediate_drawer.h"
+#include "kiln/ui/settings_dialog.h"
+#include "kiln/ui/window.h"
 #include "kiln/ui/windowed_app_context.h"
 
 namespace kiln {
@@ -21,7 +28,10 @@ KilnApp::KilnApp(ui::WindowedAppContext& context, std::string name,
                  const translation::PPCImageInfo& image_info, std::string positional_usage)
     : WindowedApp(context, std::move(name), std::move(positional_usage)), image_info_(image_info) {}
 
-KilnApp::~KilnApp() = default;
+KilnApp::~KilnApp() {
+  ReleaseOverlays();
+  ReleaseWindow();
+}
 
 bool KilnApp::InitializeApp() {
   if (!SetupEnvironment() || !SetupPresentation()) {

@@ -15,6 +15,8 @@
 
 #include "host/path_config.h"
 #include "kiln/system/xobject.h"
+#include "kiln/ui/debug_overlay_dialog.h"
+#include "kiln/ui/window_listener.h"
 #include "translation/image_info.h"
 
 struct ImFontAtlas;
@@ -38,10 +40,15 @@ class KernelState;
 class XThread;
 }  // namespace system
 namespace ui {
-class WindowedAppContext;
+class AchievementToastDialog;
+class ConsoleDialog;
+class ImGuiDialog;
 class ImGuiDrawer;
 class ImmediateDrawer;
-class ImGuiDialog;
+class Presenter;
+class SettingsDialog;
+class Window;
+class WindowedAppContext;
 struct OverlayStyle;
 }  // namespace ui
 
@@ -69,7 +76,7 @@ class WindowedApp {
   std::map<std::string, std::string> options_;
 };
 
-class KilnApp : public WindowedApp {
+class KilnApp : public WindowedApp, public ui::WindowListener, public ui::WindowInputListener {
  public:
   using ResumeCallback = std::function<void(const PathConfig&)>;
 
@@ -96,6 +103,8 @@ class KilnApp : public WindowedApp {
   virtual void OnBeforeLaunch();
   virtual void OnBeforeResume(system::XThread* thread);
   virtual void OnTitleExited(system::XThread* thread);
+  // An immediate drawer for the overlays when there is no graphics system; none by default.
+  virtual std::unique_ptr<ui::ImmediateDrawer> CreateFallbackDrawer();
   virtual void OnWindowLogicalSizeChanged(uint32_t width, uint32_t height);
   virtual void OnWindowPixelSizeChanged(uint32_t width, uint32_t height, uint32_t argument);
   virtual bool OnWindowOpened();
@@ -103,6 +112,9 @@ class KilnApp : public WindowedApp {
   virtual void OnWindowDpiChanged(float scale);
   virtual void OnWindowMinimized();
   virtual void OnWindowRestored();
+  // The two achievement dialogs; none while the runtime or a drawer is missing.
+  virtual std::unique_ptr<ui::ImGuiDialog> CreateAchievementsOverlay();
+  virtual std::unique_ptr<ui::AchievementToastDialog> CreateAchievementToast();
 
   // The start-up steps.
   virtual bool SetupEnvironment();
@@ -111,14 +123,35 @@ class KilnApp : public WindowedApp {
   virtual void LaunchModule();
   [[noreturn]] virtual void OnClosing();
 
+  // The window's notifications, forwarded to the hooks above.
+  void OnClosing(ui::UIEvent& event) override;
+  void OnResize(ui::SizeEvent& event) override;
+  void OnDpiChanged(ui::UIEvent& event) override;
+  void OnOpened(ui::UIEvent& event) override;
+  void OnMinimized(ui::UIEvent& event) override;
+  void OnRestored(ui::UIEvent& event) override;
+  void OnGotFocus(ui::UIEvent& event) override;
+  void OnLostFocus(ui::UIEvent& event) override;
+  // Key presses go to the key binds.
+  void OnKeyDown(ui::KeyEvent& event) override;
+
+  // The ImGui drawer, the debug overlay when asked for, and the overlay key binds.
+  void SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immediate_drawer);
+  // Replaces the debug overlay's statistics (its own copy too, while it is open).
+  void SetFrameStatsProvider(ui::FrameStatsProvider provider);
+  // The runtime kernel state's achievement manager, or null without a runtime.
+  system::AchievementManager* achievement_manager() const;
+
   const PathConfig& path_config() const { return path_config_; }
   const std::shared_ptr<LogCaptureSink>& log_capture_sink() const { return log_capture_sink_; }
   Runtime* runtime() const { return runtime_.get(); }
-  // The running kernel state's achievement manager; null before the runtime is set up.
-  system::AchievementManager* achievement_manager() const;
 
  protected:
   ResumeCallback MakeResumeCallback();
+  // Tear-down of the presentation, in the order DestroyApp needs: first the key binds,
+  // dialogs and drawers (and the window's presenter), later the window itself.
+  void ReleaseOverlays();
+  void ReleaseWindow();
 
  private:
   void RunLaunchStep();
@@ -126,6 +159,7 @@ class KilnApp : public WindowedApp {
 
   const translation::PPCImageInfo image_info_;
   PathConfig path_config_;
+  std::unique_ptr<gpu::GraphicsSystem> graphics_system_;
   std::string gpu_plugin_name_;
   std::function<std::unique_ptr<audio::AudioSystem>()> audio_system_factory_;
   std::function<std::unique_ptr<input::InputSystem>(bool)> input_system_factory_;
@@ -137,11 +171,22 @@ class KilnApp : public WindowedApp {
   std::filesystem::path cache_root_;
   std::filesystem::path metadata_root_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<ui::Window> window_;
   std::thread launch_thread_;
   // Written on the UI thread, read by the launch thread.
   std::atomic<bool> shutting_down_{false};
+  std::unique_ptr<ui::ImmediateDrawer> immediate_drawer_;
+  std::unique_ptr<ui::ImGuiDrawer> imgui_drawer_;
   std::shared_ptr<LogCaptureSink> log_capture_sink_;
+  std::unique_ptr<ui::DebugOverlayDialog> debug_overlay_;
+  std::unique_ptr<ui::ConsoleDialog> console_dialog_;
+  std::unique_ptr<ui::SettingsDialog> settings_dialog_;
+  std::unique_ptr<ui::ImGuiDialog> achievements_overlay_;
+  std::shared_ptr<ui::AchievementToastDialog> achievement_toast_;
+  uint64_t achievement_callback_id_ = 0;
+  ui::FrameStatsProvider frame_stats_provider_;
   std::filesystem::path config_file_;
+  uint64_t fullscreen_callback_id_ = 0;
 };
 
 }  // namespace kiln

@@ -7,7 +7,12 @@
 #include "host/host_log.h"
 #include "host/kiln_app.h"
 #include "kiln/base/message_box.h"
+#include "kiln/gpu/graphics_system.h"
 #include "kiln/runtime/runtime.h"
+#include "kiln/system/achievement_manager.h"
+#include "kiln/ui/achievement_toast_dialog.h"
+#include "kiln/ui/imgui_drawer.h"
+#include "kiln/ui/window.h"
 #include "kiln/ui/windowed_app_context.h"
 
 namespace kiln {
@@ -42,8 +47,11 @@ bool KilnApp::ConstructRuntime(const PathConfig& paths) {
   runtime_ = std::make_unique<Runtime>(game_data_root_, user_data_root_, update_data_root_,
                                        cache_root_, metadata_root_);
   runtime_->set_app_context(&app_context());
+  runtime_->set_display_window(window_.get());
+  runtime_->set_imgui_drawer(imgui_drawer_.get());
 
   RuntimeConfig config;
+  config.graphics_system = std::move(graphics_system_);
   config.gpu_plugin_name = std::move(gpu_plugin_name_);
   config.audio_system_factory = std::move(audio_system_factory_);
   config.input_system_factory = std::move(input_system_factory_);
@@ -54,8 +62,18 @@ bool KilnApp::ConstructRuntime(const PathConfig& paths) {
     HOST_LOG_ERROR("ConstructRuntime", "Runtime setup failed: {:08X}", setup);
     return false;
   }
+  if (window_ != nullptr && runtime_->input_system() != nullptr) {
+    runtime_->input_system()->AttachWindow(window_.get());
+  }
   if (image_info_.post_setup != nullptr) {
     image_info_.post_setup(*runtime_->kernel_state());
+  }
+
+  if (imgui_drawer_ != nullptr && runtime_->input_system() != nullptr) {
+    // ImGui takes the keyboard only while an overlay is open and uses it, so that alone
+    // decides when the title's pads go quiet.
+    runtime_->input_system()->SetActiveCallback(
+        [drawer = imgui_drawer_.get()] { return !drawer->CapturesKeyboard(); });
   }
 
   std::string entry = kEntryImage;
@@ -93,6 +111,19 @@ void KilnApp::RunLaunchStep() {
     HOST_LOG_ERROR("operator()", "The title is launched already; a second launch is refused");
     return;
   }
+  if (achievement_toast_ == nullptr) {
+    achievement_toast_ = CreateAchievementToast();
+  }
+  system::AchievementManager* achievements = achievement_manager();
+  if (achievement_toast_ != nullptr && achievement_callback_id_ == 0 && achievements != nullptr) {
+    std::weak_ptr<ui::AchievementToastDialog> toast = achievement_toast_;
+    achievement_callback_id_ =
+        achievements->RegisterNotificationCallback([toast](const system::AchievementEvent& event) {
+          if (auto dialog = toast.lock()) {
+            dialog->Show(event);
+          }
+        });
+  }
   OnBeforeLaunch();
   system::object_ref<system::XThread> thread;
   if (runtime_ && runtime_->kernel_state()) {
@@ -102,6 +133,12 @@ void KilnApp::RunLaunchStep() {
     HOST_LOG_ERROR("operator()", "Failed to launch module");
     app_context().QuitFromUIThread();
     return;
+  }
+  gpu::GraphicsSystem* graphics = runtime_->graphics_system();
+  const uint32_t title_id = runtime_->kernel_state()->title_id();
+  if (graphics != nullptr && !cache_root_.empty() && title_id != 0) {
+    HOST_LOG_INFO("operator()", "Initializing shader storage for title {:08X}...", title_id);
+    graphics->InitializeShaderStorage(cache_root_, title_id, 1);
   }
   OnBeforeResume(thread.get());
   thread->Resume(nullptr);
@@ -144,9 +181,21 @@ void KilnApp::OnClosing() {
 
 void KilnApp::DestroyApp() {
   OnBeforeDestroy();
+  if (achievement_callback_id_ != 0) {
+    if (system::AchievementManager* achievements = achievement_manager()) {
+      achievements->UnregisterCallback(achievement_callback_id_);
+    }
+    achievement_callback_id_ = 0;
+  }
+  ReleaseOverlays();
+  if (runtime_) {
+    runtime_->set_display_window(nullptr);
+    runtime_->set_imgui_drawer(nullptr);
+  }
   if (launch_thread_.joinable()) {
     launch_thread_.join();
   }
+  ReleaseWindow();
   runtime_.reset();
 }
 

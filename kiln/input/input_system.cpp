@@ -9,6 +9,7 @@
 #include "kiln/input/live_pads.h"
 #include "kiln/logging/logging.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
+#include "kiln/ui/window.h"
 
 namespace kiln::input {
 namespace {
@@ -32,6 +33,13 @@ void InputSystem::AttachContext(ui::SDLWindowedAppContext& context) {
   context_ = &context;
   event_handler_ =
       context.AddEventHandler([this](const SDL_Event& event) { source_->HandleEvent(event); });
+}
+
+void InputSystem::AttachWindow(ui::Window* window) {
+  // A window is only ever made on the SDL context.
+  if (auto* context = dynamic_cast<ui::SDLWindowedAppContext*>(&window->app_context())) {
+    AttachContext(*context);
+  }
 }
 
 void InputSystem::SetActiveCallback(std::function<bool()> is_active) {

@@ -14,7 +14,8 @@
 
 namespace kiln::ui {
 class SDLWindowedAppContext;
-}
+class Window;
+}  // namespace kiln::ui
 
 namespace kiln::input {
 
@@ -27,6 +28,8 @@ class InputSystem {
 
   // Takes the UI thread's events (UI thread; the context must outlive this system).
   void AttachContext(ui::SDLWindowedAppContext& context);
+  // The same for the context of the window the keyboard pad listens in.
+  void AttachWindow(ui::Window* window);
 
   void SetActiveCallback(std::function<bool()> is_active);
 

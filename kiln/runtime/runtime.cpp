@@ -38,6 +38,9 @@ Runtime::~Runtime() {
   if (audio_system_ && audio::GetActiveAudioSystem() == audio_system_.get()) {
     audio::SetActiveAudioSystem(nullptr);
   }
+  if (graphics_system_ && gpu::GetActiveGraphicsSystem() == graphics_system_.get()) {
+    gpu::SetActiveGraphicsSystem(nullptr);
+  }
 }
 
 Status Runtime::Setup(const translation::PPCImageInfo& image_info, RuntimeConfig config) {
@@ -62,6 +65,10 @@ Status Runtime::Setup(const translation::PPCImageInfo& image_info, RuntimeConfig
   runtime::BindGuestServices();
   image_info_ = image_info;
   gpu_plugin_name_ = std::move(config.gpu_plugin_name);
+  graphics_system_ = std::move(config.graphics_system);
+  if (graphics_system_) {
+    gpu::SetActiveGraphicsSystem(graphics_system_.get());
+  }
   if (config.audio_system_factory) {
     audio_system_ = config.audio_system_factory();
     if (audio_system_) {

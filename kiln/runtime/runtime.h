@@ -66,6 +66,8 @@ class Runtime {
   audio::AudioSystem* audio_system() const { return audio_system_.get(); }
   // Null without a factory.
   input::InputSystem* input_system() const { return input_system_.get(); }
+  // Null when the title runs without graphics.
+  gpu::GraphicsSystem* graphics_system() const { return graphics_system_.get(); }
 
   // What the application shows the title on; not owned.
   ui::WindowedAppContext* app_context() const { return app_context_; }
@@ -92,8 +94,9 @@ class Runtime {
   ui::ImGuiDrawer* imgui_drawer_ = nullptr;
 
   // Destroyed in reverse: the kernel state joins the guest threads before the audio back
-  // end and memory go.
+  // end, the graphics system and memory go.
   std::unique_ptr<runtime::GuestMemory> memory_;
+  std::unique_ptr<gpu::GraphicsSystem> graphics_system_;
   std::unique_ptr<audio::AudioSystem> audio_system_;
   std::unique_ptr<input::InputSystem> input_system_;
   runtime::FunctionTable functions_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kiln/audio/audio_system.h"
+#include "kiln/gpu/graphics_system.h"
 
 namespace kiln {
 namespace input {
@@ -16,6 +17,8 @@ class KernelState;
 }
 
 struct RuntimeConfig {
+  // Null runs the title without graphics.
+  std::unique_ptr<gpu::GraphicsSystem> graphics_system;
   std::string gpu_plugin_name;
   std::function<std::unique_ptr<audio::AudioSystem>()> audio_system_factory;
   std::function<std::unique_ptr<input::InputSystem>(bool)> input_system_factory;

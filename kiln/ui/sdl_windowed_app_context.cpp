@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "kiln/chrono/frame_clock.h"
+#include "kiln/cvar/runtime_flags.h"
+#include "kiln/ui/window.h"
+
 namespace kiln::ui {
 
 SDLWindowedAppContext::~SDLWindowedAppContext() {
+  if (frame_listener_id_ != 0) {
+    chrono::RemoveFrameListener(frame_listener_id_);
+  }
   if (initialized_) {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
@@ -16,7 +23,18 @@ bool SDLWindowedAppContext::Initialize() {
   }
   initialized_ = true;
   wake_event_type_ = SDL_RegisterEvents(1);
-  return wake_event_type_ != static_cast<uint32_t>(-1);
+  if (wake_event_type_ == static_cast<uint32_t>(-1)) {
+    return false;
+  }
+  const int32_t frame_limit = FLAGS_kiln_exit_after_frames.get();
+  if (frame_limit > 0) {
+    frame_listener_id_ = chrono::AddFrameListener([this, frame_limit](uint64_t frames) {
+      if (frames == static_cast<uint64_t>(frame_limit)) {
+        CallInUIThreadDeferred([this] { CloseAfterFrameLimit(); });
+      }
+    });
+  }
+  return true;
 }
 
 int SDLWindowedAppContext::RunMainMessageLoop() {
@@ -51,6 +69,22 @@ uint64_t SDLWindowedAppContext::AddEventHandler(EventHandler handler) {
 
 void SDLWindowedAppContext::RemoveEventHandler(uint64_t id) {
   std::erase_if(event_handlers_, [id](const Handler& h) { return h.id == id; });
+}
+
+void SDLWindowedAppContext::AddWindow(Window* window) {
+  windows_.push_back(window);
+}
+
+void SDLWindowedAppContext::RemoveWindow(Window* window) {
+  std::erase(windows_, window);
+}
+
+void SDLWindowedAppContext::CloseAfterFrameLimit() {
+  if (windows_.empty()) {
+    QuitFromUIThread();
+    return;
+  }
+  windows_.front()->RequestClose();
 }
 
 void SDLWindowedAppContext::NotifyUILoopOfPendingFunctions() {

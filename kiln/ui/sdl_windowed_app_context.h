@@ -11,12 +11,14 @@
 
 namespace kiln::ui {
 
+class Window;
+
 class SDLWindowedAppContext final : public WindowedAppContext {
  public:
   SDLWindowedAppContext() = default;
   ~SDLWindowedAppContext() override;
 
-  // Starts SDL's event system on this thread.
+  // Starts SDL's event system on this thread, and the kiln_exit_after_frames hook.
   bool Initialize();
   // Dispatches SDL events until QuitFromUIThread; returns the loop's exit code.
   int RunMainMessageLoop();
@@ -27,10 +29,22 @@ class SDLWindowedAppContext final : public WindowedAppContext {
   uint64_t AddEventHandler(EventHandler handler);
   void RemoveEventHandler(uint64_t id);
 
+  // SDL window flags every later window is made with (a graphics system asks for
+  // SDL_WINDOW_OPENGL before the window exists).
+  void AddWindowFlags(uint32_t flags) { window_flags_ |= flags; }
+  uint32_t window_flags() const { return window_flags_; }
+
+  // Windows register themselves (UI thread).
+  void AddWindow(Window* window);
+  void RemoveWindow(Window* window);
+
  protected:
   void NotifyUILoopOfPendingFunctions() override;
 
  private:
+  // After the frame limit: close the first window as its user would, else end the loop.
+  void CloseAfterFrameLimit();
+
   bool initialized_ = false;
   uint32_t wake_event_type_ = 0;
   bool quit_requested_ = false;
@@ -41,6 +55,9 @@ class SDLWindowedAppContext final : public WindowedAppContext {
   };
   std::vector<Handler> event_handlers_;
   uint64_t next_handler_id_ = 1;
+  uint32_t window_flags_ = 0;
+  std::vector<Window*> windows_;
+  uint64_t frame_listener_id_ = 0;
 };
 
 }  // namespace kiln::ui
