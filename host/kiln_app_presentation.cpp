@@ -13,6 +13,8 @@
 #include "kiln/cvar/runtime_flags.h"
 #include "kiln/gpu/gpu_plugin.h"
 #include "kiln/gpu/graphics_system.h"
+#include "kiln/input/input_system.h"
+#include "kiln/system/notifications.h"
 #include "kiln/ui/achievement_toast_dialog.h"
 #include "kiln/ui/achievements_overlay_dialog.h"
 #include "kiln/ui/console_dialog.h"
@@ -66,6 +68,9 @@ void Toggle(std::unique_ptr<Dialog>& slot, Make make) {
 bool KilnApp::SetupPresentation() {
   gpu_plugin_name_ = FLAGS_gpu_plugin_storage_();
   audio_system_factory_ = [] { return audio::sdl::SDLAudioSystem::Create(); };
+  input_system_factory_ = [](bool controllers_only) {
+    return input::CreateDefaultInputSystem(controllers_only);
+  };
   ProvideGraphicsSystem(graphics_system_);
   if (graphics_system_ == nullptr && !gpu_plugin_name_.empty()) {
     graphics_system_ = system::LoadGpuPlugin(gpu_plugin_name_, "any");
@@ -138,12 +143,20 @@ void KilnApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immed
         std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(), frame_stats_provider_);
   }
 
-  ui::RegisterBind(kBindNames[0], "F3", "Toggle debug overlay", [this] {
+  // The title hears of an overlay opening or closing as of the system's own screens.
+  auto post_overlay_state = [this] {
+    const bool shown =
+        debug_overlay_ || console_dialog_ || settings_dialog_ || achievements_overlay_;
+    system::Notifications().Post(system::kNotificationAreaSystem, system::kNotificationSystemUi,
+                                 shown ? 1 : 0);
+  };
+  ui::RegisterBind(kBindNames[0], "F3", "Toggle debug overlay", [this, post_overlay_state] {
     Toggle(debug_overlay_, [this] {
       return std::make_unique<ui::DebugOverlayDialog>(imgui_drawer_.get(), frame_stats_provider_);
     });
+    post_overlay_state();
   });
-  ui::RegisterBind(kBindNames[1], "Backtick", "Toggle console overlay", [this] {
+  ui::RegisterBind(kBindNames[1], "Backtick", "Toggle console overlay", [this, post_overlay_state] {
     Toggle(console_dialog_, [this] {
       std::shared_ptr<const ui::ConsoleLogSource> source;
       if (log_capture_sink_ != nullptr) {
@@ -151,14 +164,17 @@ void KilnApp::SetupOverlays(ui::Presenter* presenter, ui::ImmediateDrawer* immed
       }
       return std::make_unique<ui::ConsoleDialog>(imgui_drawer_.get(), std::move(source));
     });
+    post_overlay_state();
   });
-  ui::RegisterBind(kBindNames[2], "F4", "Toggle settings overlay", [this] {
+  ui::RegisterBind(kBindNames[2], "F4", "Toggle settings overlay", [this, post_overlay_state] {
     Toggle(settings_dialog_, [this] {
       return std::make_unique<ui::SettingsDialog>(imgui_drawer_.get(), config_file_);
     });
+    post_overlay_state();
   });
-  ui::RegisterBind(kBindNames[3], "F7", "Toggle achievements overlay", [this] {
+  ui::RegisterBind(kBindNames[3], "F7", "Toggle achievements overlay", [this, post_overlay_state] {
     Toggle(achievements_overlay_, [this] { return CreateAchievementsOverlay(); });
+    post_overlay_state();
   });
   OnOverlaysCreated(imgui_drawer_.get());
 }

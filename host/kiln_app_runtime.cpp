@@ -62,8 +62,18 @@ bool KilnApp::ConstructRuntime(const PathConfig& paths) {
     HOST_LOG_ERROR("ConstructRuntime", "Runtime setup failed: {:08X}", setup);
     return false;
   }
+  if (window_ != nullptr && runtime_->input_system() != nullptr) {
+    runtime_->input_system()->AttachWindow(window_.get());
+  }
   if (image_info_.post_setup != nullptr) {
     image_info_.post_setup(*runtime_->kernel_state());
+  }
+
+  if (imgui_drawer_ != nullptr && runtime_->input_system() != nullptr) {
+    // ImGui takes the keyboard only while an overlay is open and uses it, so that alone
+    // decides when the title's pads go quiet.
+    runtime_->input_system()->SetActiveCallback(
+        [drawer = imgui_drawer_.get()] { return !drawer->CapturesKeyboard(); });
   }
 
   std::string entry = kEntryImage;

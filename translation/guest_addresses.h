@@ -11,6 +11,7 @@ namespace translation {
 inline constexpr uint32_t kEntryPointAddress = 0x82020000;
 
 // Start routines of the title's guest threads.
+inline constexpr uint32_t kMediaWatcherThreadAddress = 0x82020004;
 
 // Console imports the program answers itself (first word of each import thunk).
 inline constexpr uint32_t kSystemLanguageThunk = 0x820E2144;

@@ -77,13 +77,13 @@ void BuildBusyFrame() {
   for (int i = 0; i < 8; ++i) {
     AddScorePopup({float(i) * 40.0f, 0.0f}, 50 * i);
   }
-  UpdateFloatingTexts(1.0f / 60.0f);
+  UpdateFloatingTexts();
   DrawFloatingTexts();
 
   QuadBatchBeginSlot(FrontEndBatch());
   for (int i = 0; i < kTextLines; ++i) {
     DrawTextfLeft(40.0f, 20.0f + 28.0f * float(i), 12.0f, 24.0f, c, "SCORE {} BEST {}",
-                  FormatNumber(1234567 + i, 1), FormatNumber(98765432, 1));
+                  FormatNumber(1234567 + i), FormatNumber(98765432));
   }
   QuadBatchCloseSlot(FrontEndBatch());
   QuadBatchFlushAll(FrontEndBatch());

@@ -1,13 +1,220 @@
 #include "game/core/game_main.h"
 
+#include <cstring>
+
+#include "console/kernel/clock.h"
+#include "console/kernel/threads.h"
+#include "game/core/achievements.h"
+#include "game/core/arena.h"
+#include "game/core/camera.h"
+#include "game/core/controllers.h"
+#include "game/core/game_flow.h"
+#include "game/core/random.h"
+#include "game/core/strings.h"
+#include "game/core/system_services.h"
+#include "game/core/title_image.h"
+#include "game/core/world_step.h"
+#include "game/display/display.h"
+#include "game/effects/effects.h"
+#include "game/objects/object_world.h"
+#include "game/online/live_pump.h"
+#include "game/online/live_task.h"
+#include "game/second_mode/game_world.h"
+#include "kiln/base/message_box.h"
+#include "kiln/chrono/frame_clock.h"
 #include "kiln/logging/logging.h"
+#include "sound/engine/sound_system.h"
+#include "translation/guest_addresses.h"
 
 namespace starvane {
+namespace {
 
-// Until the game core lands, the main function only says it ran, and returns.
+constexpr int32_t kStartupPrimaryCue = 37;
+constexpr int32_t kStartupSecondaryCue = 62;
+
+uint32_t TitleCategory() {
+  return KILN_LOG_CATEGORY("title");
+}
+
+TimingTuning timing;
+
+// Counter readings of the loop, for the timing overlay.
+struct FrameCounters {
+  uint64_t frequency = 0;
+  uint64_t previousEnd = 0;
+  uint64_t afterFlow = 0;
+  uint64_t afterSound = 0;
+} counters;
+
+void BindCoreTitleData(const TitleData& data) {
+  SetInputTuning(BindInputTuning(data));
+  SetMenuTuning(BindMenuTuning(data));
+  SetGameFlowTuning(BindGameFlowTuning(data));
+  SetRandomTuning(BindRandomTuning(data));
+  SetArenaTuning(BindArenaTuning(data));
+  SetCameraTuning(BindCameraTuning(data));
+  SetAchievementTuning(BindAchievementTuning(data));
+  SetWorldTuning(BindWorldTuning(data));
+  SetTimingTuning(BindTimingTuning(data));
+  SetStringTables(BindStringTables(data));
+}
+
+void StartMediaWatcher() {
+  console::kernel::Handle watcher =
+      console::kernel::CreateThread(0, translation::kMediaWatcherThreadAddress, 0);
+  console::kernel::CloseHandle(watcher);  // the thread runs on for the whole run
+}
+
+TimingLines MeasureTiming(uint64_t end) {
+  auto seconds = [](uint64_t ticks) {
+    return static_cast<double>(ticks) / static_cast<double>(counters.frequency);
+  };
+  uint64_t frame = end - counters.previousEnd;
+  TimingLines lines;
+  lines.framesPerSecond = static_cast<double>(counters.frequency) / static_cast<double>(frame);
+  lines.frameTime = seconds(frame) * timing.displayUnit;
+  lines.frontOfFrame = seconds(counters.afterFlow - counters.previousEnd) * timing.displayUnit;
+  lines.worldAndSound = seconds(counters.afterSound - counters.afterFlow) * timing.displayUnit;
+  lines.render = seconds(end - counters.afterSound) * timing.displayUnit;
+  lines.gridWorker = seconds(GetGridStepTicks()) * timing.displayUnit;
+  return lines;
+}
+
+// FNV-1a over the bytes of each value.
+class StateDigest {
+ public:
+  template <typename T>
+  void Add(const T& value) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char byte : bytes) {
+      hash_ = (hash_ ^ byte) * 0x100000001B3ull;
+    }
+  }
+  uint64_t value() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+uint32_t PendingTaskCount() {
+  uint32_t count = 0;
+  for (const LiveTask* task = GetPendingTasks().head.get(); task != nullptr;
+       task = task->next.get()) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+TimingTuning BindTimingTuning(const TitleData& data) {
+  return TimingTuning{
+      .overlay = data.GetInt("timing.overlay"),
+      .displayUnit = data.GetFloat("timing.display_unit"),
+  };
+}
+
+void SetTimingTuning(const TimingTuning& value) {
+  timing = value;
+}
+
 void GameMain() {
-  KILN_LOG_INFO(KILN_LOG_CATEGORY("title"),
-                "Title main function ran; the game core is not built yet");
+  if (!StartTitle()) {
+    return;
+  }
+  for (;;) {
+    RunFrame();
+  }
+}
+
+bool StartTitle() {
+  try {
+    LoadTitleData();
+    BindCoreTitleData(GetTitleData());
+  } catch (const TitleDataError& error) {
+    KILN_LOG_ERROR(TitleCategory(), "The title data cannot be used: {}", error.what());
+    kiln::ShowSimpleMessageBox(kiln::SimpleMessageBoxType::kError,
+                               std::string("The title data cannot be used: ") + error.what());
+    return false;
+  }
+  InitControllers();
+  QueryLanguage();
+  InitRenderResources();
+  InitFont();
+  InitParticles();
+  InitStarField();
+  InitGrid();
+  InitSystemServices();
+  StartHandleCloseThread();
+  InitGameFlow();
+  InitGameWorld();
+  StartMediaWatcher();
+  CreateRenderTargets();
+  InitObjectGrids();
+  AddArenaBorder();
+  SetWorldConstants();
+  console::kernel::QueryPerformanceFrequency(&counters.frequency);
+  console::kernel::QueryPerformanceCounter(&counters.previousEnd);
+  StartSoundThread();
+  InitSoundSystem();
+  ResolveCueNames();
+  StartSoundBanks();
+  ClearSoundOwnerSlots();
+  PlayPrimaryCue(kStartupPrimaryCue);
+  PlaySecondaryCue(kStartupSecondaryCue);
+  return true;
+}
+
+void RunFrame() {
+  PollControllers();
+  PumpNotifications();
+  PumpLiveTasks();
+  UpdateLeaderboardScreen();
+  UpdateGameFlow();
+  console::kernel::QueryPerformanceCounter(&counters.afterFlow);
+  UpdateGame();
+  UpdateSoundBanks();
+  console::kernel::QueryPerformanceCounter(&counters.afterSound);
+  ResetFrameState();
+  RenderFrame();
+  uint64_t end = 0;
+  console::kernel::QueryPerformanceCounter(&end);
+  if (timing.overlay != 0) {
+    DrawTimingOverlay(MeasureTiming(end));
+  }
+  counters.previousEnd = end;
+  KILN_LOG_DEBUG(TitleCategory(), "Frame {} state {} hash {:016X}",
+                 kiln::chrono::PresentedFrameCount(),
+                 static_cast<uint32_t>(GetGameFlowState().gameState), FrameStateHash());
+  PresentFrame();
+}
+
+uint64_t FrameStateHash() {
+  const GameFlowState& flow = GetGameFlowState();
+  StateDigest digest;
+  digest.Add(flow.gameState);
+  digest.Add(flow.gameMode);
+  digest.Add(flow.endReason);
+  digest.Add(flow.score);
+  digest.Add(flow.bestScoreA);
+  digest.Add(flow.bestScoreB);
+  digest.Add(flow.lives);
+  digest.Add(flow.bombs);
+  digest.Add(flow.achievementBits);
+  digest.Add(flow.claimedController);
+  digest.Add(flow.playingController);
+  digest.Add(flow.previousMenuButtons);
+  digest.Add(flow.frontEndTimer);
+  digest.Add(flow.gameOverTimer);
+  digest.Add(flow.respawnTimer);
+  digest.Add(flow.attractCounter);
+  digest.Add(flow.attractOff);
+  digest.Add(flow.systemUiShown);
+  digest.Add(GetCameraPoint().x);
+  digest.Add(GetCameraPoint().y);
+  digest.Add(PendingTaskCount());
+  return digest.value();
 }
 
 }  // namespace starvane

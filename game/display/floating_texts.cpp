@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/display/display_mode.h"
 #include "game/display/font_encoding.h"
 #include "game/display/quad_batch.h"
 #include "game/display/stroke_font.h"
@@ -97,7 +98,8 @@ void AddScorePopup(Point2 position, int64_t value) {
   p.budget -= 1;
 }
 
-void UpdateFloatingTexts(float frameStep) {
+void UpdateFloatingTexts() {
+  const float frameStep = GetFrameStep();
   PopupRing& p = g_popups;
   p.history[p.historyIndex] = p.addedThisStep;
   p.historyIndex = (p.historyIndex + 1) % kPopupHistory;

@@ -61,7 +61,7 @@ void AddScorePopup(Point2 position, int64_t value);
 
 // Once per world step: retires the popups that have lived their 31 steps and ages the
 // messages by the frame step.
-void UpdateFloatingTexts(float frameStep);
+void UpdateFloatingTexts();
 
 // Once per frame in the render pass, with world constants: draws both kinds into a new
 // front-end slot with the floating-text strokes, draws the front-end batch and empties it.

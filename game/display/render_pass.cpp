@@ -1,6 +1,7 @@
 #include "game/display/render_pass.h"
 
 #include "console/gfx/render_states.h"
+#include "game/core/game_flow_state.h"
 #include "game/display/blend_words.h"
 #include "game/display/display_device.h"
 #include "game/display/display_mode.h"
@@ -68,10 +69,11 @@ void ResetFrameState() {
   UseSceneWithLineTexture();
 }
 
-void RenderFrame(const FrameScene& scene) {
+void RenderFrame() {
   console::gfx::Device* device = GetDevice();
   const RenderPassHooks& hooks = g_hooks;
-  SetViewCamera(scene.camera.x, scene.camera.y);
+  const GameFlowState& flow = GetGameFlowState();
+  const bool secondMode = flow.gameMode != 0;
   const ParticleVertexData particles = hooks.particles();
   RenderParticleGlow(particles.glowBuffer, particles.count);
 
@@ -79,7 +81,7 @@ void RenderFrame(const FrameScene& scene) {
   QuadBatchBeginSlot(ObjectBatch());
   QuadBatchBeginSlot(ObjectGlowBatch());
   hooks.drawObjectLists();
-  if (scene.gameMode != 0) {
+  if (secondMode) {
     hooks.drawShards();
     hooks.drawEntities();
   }
@@ -101,14 +103,14 @@ void RenderFrame(const FrameScene& scene) {
   hooks.drawStarField();
 
   // The grid worker ran beside everything above; a paused frame started none.
-  if (!scene.paused) {
+  if (flow.gameState != GameState::Paused) {
     hooks.waitForGridStep();
   }
   UseSceneShaders();
   SetWorldConstants();
   SetBlend(kBlendAlphaAdd);
-  hooks.drawGrid(scene.inGame && scene.gameMode == 0);
-  if (scene.gameMode != 0 && scene.inGame) {
+  hooks.drawGrid(flow.InGame() && !secondMode);
+  if (secondMode && flow.InGame()) {
     hooks.drawArenaBorder();
   }
 

@@ -10,14 +10,6 @@
 
 namespace starvane {
 
-// What the pass reads of the game flow and the camera for this frame.
-struct FrameScene {
-  uint8_t gameMode = 0;  // 0: the first game mode
-  bool inGame = false;   // a game is played or paused
-  bool paused = false;
-  Point2 camera;
-};
-
 // What the pass draws of the other subsystems. The title's are their owners' entry
 // points; tests put in their own.
 struct RenderPassHooks {
@@ -39,6 +31,7 @@ void SetRenderPassHooks(const RenderPassHooks& hooks);
 
 // Render and sampler states, empty batches, the scene shaders and the line texture.
 void ResetFrameState();
-void RenderFrame(const FrameScene& scene);
+// Reads the game mode and state of the game flow.
+void RenderFrame();
 
 }  // namespace starvane

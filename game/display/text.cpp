@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "game/core/strings.h"
 #include "game/display/font_encoding.h"
 #include "game/display/stroke_font.h"
 
@@ -97,7 +98,7 @@ void SetNumberTuning(const NumberTuning& tuning) {
   g_numbers = tuning;
 }
 
-const char* FormatNumber(int64_t value, uint32_t language) {
+const char* FormatNumber(int64_t value) {
   g_numberSlot = (g_numberSlot + 1) % kNumberSlots;
   std::array<char, kNumberSlotSize>& slot = g_numberSlots[g_numberSlot];
   // The magnitude as unsigned, so the most negative value has one too.
@@ -106,7 +107,7 @@ const char* FormatNumber(int64_t value, uint32_t language) {
   std::array<char, 24> digits;
   const auto end = fmt::format_to(digits.data(), "{}", magnitude);
   const auto count = static_cast<size_t>(end - digits.data());
-  const char separator = SeparatorFor(language);
+  const char separator = SeparatorFor(GetLanguage());
   // Built backwards from the slot's end: 20 digits, 6 separators and a sign fit.
   size_t at = kNumberSlotSize - 1;
   slot[at] = '\0';

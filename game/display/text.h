@@ -101,9 +101,9 @@ void SetNumberTuning(const NumberTuning& tuning);
 constexpr int32_t kNumberSlots = 8;
 constexpr size_t kNumberSlotSize = 32;
 
-// The value in decimal with the language's separator between groups of three digits (a
-// negative value keeps its sign in front). The text lives in one of eight rotating slots
-// and stays valid until eight further calls.
-const char* FormatNumber(int64_t value, uint32_t language);
+// The value in decimal with the current language's separator between groups of three
+// digits (a negative value keeps its sign in front). The text lives in one of eight
+// rotating slots and stays valid until eight further calls.
+const char* FormatNumber(int64_t value);
 
 }  // namespace starvane

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/camera.h"
 #include "game/display/display_device.h"
 #include "game/display/display_mode.h"
 
@@ -9,8 +10,6 @@ namespace starvane {
 namespace {
 
 ViewTuning g_tuning;
-float g_cameraX = 0.0f;
-float g_cameraY = 0.0f;
 
 // Constants 0 to 3 are one dirty group of the device.
 constexpr uint32_t kDirtyGroupZero = 1;
@@ -33,8 +32,9 @@ void WriteCameraView(float scale, float centre) {
   const DisplayMode& mode = GetDisplayMode();
   const float sx = mode.viewScaleX * scale;
   const float sy = mode.viewScaleY * scale;
-  WriteConstants(std::fma(g_cameraX, sx, mode.width * centre),
-                 std::fma(g_cameraY, sy, mode.height * centre), sx, sy);
+  const CameraPoint& camera = GetCameraPoint();
+  WriteConstants(std::fma(camera.x, sx, mode.width * centre),
+                 std::fma(camera.y, sy, mode.height * centre), sx, sy);
 }
 
 }  // namespace
@@ -53,11 +53,6 @@ ViewTuning BindViewTuning(const TitleData& data) {
 
 void SetViewTuning(const ViewTuning& tuning) {
   g_tuning = tuning;
-}
-
-void SetViewCamera(float x, float y) {
-  g_cameraX = x;
-  g_cameraY = y;
 }
 
 void SetScreenConstants() {

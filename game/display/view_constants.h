@@ -1,7 +1,7 @@
 // The five settings of the two vertex constants that place vertices on the bound target:
 // a vertex at p lands on the pixel p * scale + offset (constant 1 is the scale, constant 0
 // the offset). Screen coordinates scale with the back buffer; world coordinates are
-// scaled by the view scale and shifted by the camera; the identity setting takes pixels.
+// scaled by the view scale and shifted by the camera point; the identity setting takes pixels.
 #pragma once
 
 #include "game/core/title_data.h"
@@ -19,9 +19,6 @@ struct ViewTuning {
 };
 ViewTuning BindViewTuning(const TitleData& data);
 void SetViewTuning(const ViewTuning& tuning);
-
-// The camera point the world and glow settings shift by, for the frame being drawn.
-void SetViewCamera(float x, float y);
 
 void SetScreenConstants();
 void SetIdentityConstants();

@@ -1,6 +1,7 @@
 // The function table: every function the runtime or the title reaches by guest address,
 // sorted by address and ended by a zero entry. The rest of the title is native code that
 // calls itself directly, so the table is small.
+#include "game/core/system_services.h"
 #include "generated/default/image_info.h"
 #include "generated/default/platform_startup.h"
 #include "translation/image_layout.h"
@@ -13,6 +14,7 @@ using namespace translation;
 
 constexpr GuestFunctionMapEntry kFunctionMap[] = {
     {kEntryPointAddress, &PlatformStartup},
+    {kMediaWatcherThreadAddress, &MediaWatcherThread},
     {kSystemLanguageThunk, &SystemLanguageOverride},
     {kFixedTwoThunk, &FixedTwoOverride},
     {kSigninStateThunk, &SigninStateOverride},

@@ -32,6 +32,9 @@ Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path use
 
 Runtime::~Runtime() {
   kernel_state_.reset();
+  if (input_system_ && input::GetActiveInputSystem() == input_system_.get()) {
+    input::SetActiveInputSystem(nullptr);
+  }
   if (audio_system_ && audio::GetActiveAudioSystem() == audio_system_.get()) {
     audio::SetActiveAudioSystem(nullptr);
   }
@@ -71,6 +74,14 @@ Status Runtime::Setup(const translation::PPCImageInfo& image_info, RuntimeConfig
     if (audio_system_) {
       audio::SetActiveAudioSystem(audio_system_.get());
     }
+  }
+  if (config.input_system_factory) {
+    input_system_ = config.input_system_factory(config.input_flag);
+    if (!input_system_) {
+      KILN_LOG_ERROR(RuntimeLogCategory(), "The input back end could not be created");
+      return kStatusUnsuccessful;
+    }
+    input::SetActiveInputSystem(input_system_.get());
   }
   kernel_state_ = std::make_unique<system::KernelState>(*memory_, functions_);
   if (config.kernel_initializer) {

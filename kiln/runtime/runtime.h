@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "kiln/audio/audio_system.h"
+#include "kiln/input/input_system.h"
 #include "kiln/runtime/function_table.h"
 #include "kiln/runtime/guest_memory.h"
 #include "kiln/runtime/runtime_config.h"
@@ -31,15 +32,16 @@ class Runtime {
   Runtime(std::filesystem::path game_data_root, std::filesystem::path user_data_root,
           std::filesystem::path update_data_root, std::filesystem::path cache_root,
           std::filesystem::path metadata_root);
-  // Ends the title's threads (see KernelState), then retires the audio back end, before
-  // guest memory goes.
+  // Ends the title's threads (see KernelState), then retires the input and audio back
+  // ends, before guest memory goes.
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
   // Reserves guest memory, checks the function table and fills the lookup region, binds
-  // the services translated code calls, creates the audio back end (made the active one)
-  // and the kernel state. Once only.
+  // the services translated code calls, creates the audio and input back ends (made the
+  // active ones; an input factory that makes none fails the set-up) and the kernel state.
+  // Once only.
   Status Setup(const translation::PPCImageInfo& image_info, RuntimeConfig config);
 
   // Reads and validates the title image, and maps it at its base in guest memory; the
@@ -62,6 +64,8 @@ class Runtime {
   const std::string& gpu_plugin_name() const { return gpu_plugin_name_; }
   // Null without a factory, or when it made none.
   audio::AudioSystem* audio_system() const { return audio_system_.get(); }
+  // Null without a factory.
+  input::InputSystem* input_system() const { return input_system_.get(); }
   // Null when the title runs without graphics.
   gpu::GraphicsSystem* graphics_system() const { return graphics_system_.get(); }
 
@@ -94,6 +98,7 @@ class Runtime {
   std::unique_ptr<runtime::GuestMemory> memory_;
   std::unique_ptr<gpu::GraphicsSystem> graphics_system_;
   std::unique_ptr<audio::AudioSystem> audio_system_;
+  std::unique_ptr<input::InputSystem> input_system_;
   runtime::FunctionTable functions_;
   std::unique_ptr<system::KernelState> kernel_state_;
   uint32_t entry_point_ = 0;  // 0 until an image is loaded

@@ -91,7 +91,11 @@ void XThread::Start() {
 
 void XThread::Run() {
   current_thread = this;
-  start_function_(context_, kernel_state().memory().base());
+  try {
+    start_function_(context_, kernel_state().memory().base());
+  } catch (const ThreadExit& exit) {
+    context_.r3 = exit.exit_code;
+  }
   current_thread = nullptr;
   kernel_state().stacks().Free(stack_);
   ChangeWaitState([this] {

@@ -12,6 +12,12 @@
 
 namespace kiln::system {
 
+// Thrown on a guest thread to end it where it stands (the console's thread exit, and the
+// kernel waits of a title that is terminating); the thread's run catches it.
+struct ThreadExit {
+  uint32_t exit_code = 0;
+};
+
 class XThread final : public XObject {
  public:
   static constexpr uint32_t kDefaultStackSize = 256 * 1024;

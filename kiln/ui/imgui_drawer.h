@@ -63,6 +63,9 @@ class ImGuiDrawer final : public WindowInputListener, public UIDrawer {
   void AddDialog(ImGuiDialog* dialog);
   void RemoveDialog(ImGuiDialog* dialog);
 
+  // Any thread: an overlay has the keyboard (its text field or its navigation).
+  bool CapturesKeyboard() const { return wants_keyboard_.load(); }
+
   // UIDrawer: one ImGui frame with every dialog.
   void Draw(const UIDrawContext& context) override;
 

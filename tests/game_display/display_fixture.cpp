@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "console/gfx/objects.h"
+#include "game/core/camera.h"
+#include "game/core/game_flow_state.h"
 #include "game/display/display_startup.h"
 #include "game/display/glow_targets.h"
 #include "game/display/quad_batch.h"
@@ -94,7 +96,8 @@ void DisplayFixture::SetUp() {
   SetViewTuning(TestViewTuning());
   SetPrimitiveTuning(TestPrimitiveTuning());
   SetOutlineTuning(TestOutlineTuning());
-  SetViewCamera(0.0f, 0.0f);
+  GetCameraPoint() = {};
+  GetGameFlowState() = {};
   RecordingDevice& d = device();
   d.Name(d.renderTargets.at(0), "particle-glow");
   d.Name(d.renderTargets.at(1), "object-glow");

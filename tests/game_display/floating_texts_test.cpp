@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/display/display_mode.h"
 #include "game/display/floating_texts.h"
 #include "game/display/quad_batch.h"
 #include "game/display/render_pass.h"
@@ -14,6 +15,12 @@ namespace starvane::testing {
 namespace {
 
 constexpr float kStep = 0.25f;
+
+// One world step of the floating texts with the given frame step.
+void Age(float frameStep = kStep) {
+  SetDisplaySetup({GetDisplayMode(), frameStep});
+  UpdateFloatingTexts();
+}
 
 FloatingTextTuning TestTuning(int32_t budget = 64) {
   return {10.0f, 1.0f, 0.5f, 1.0f, 0.03f, 0.0f, budget};
@@ -56,7 +63,7 @@ TEST_F(FloatingTextsTest, AMessageTakesTheFirstFreeRecordOnly) {
     EXPECT_STRNE(records[i].text, "dropped");
   }
   AddFloatingText({0, 0}, 3.0f, "{}", std::string(40, '7'));
-  UpdateFloatingTexts(3.0f);  // all four come free
+  Age(3.0f);  // all four come free
   AddFloatingText({0, 0}, 3.0f, "{}", std::string(40, '7'));
   EXPECT_EQ(std::string(records[0].text), std::string(31, '7')) << "cut to 31 characters";
 }
@@ -67,7 +74,7 @@ TEST_F(FloatingTextsTest, AMessageKeepsItsSizeUntilItsLastTimeUnitThenFades) {
   for (int step = 0; step < 12; ++step) {
     const std::vector<Vertex2D> v = DrawnVertices();
     heights.push_back(v.empty() ? 0.0f : v[2].y - v[0].y - 2.0f);
-    UpdateFloatingTexts(kStep);
+    Age();
   }
   // Full size while the timer is at most 2.0 (steps 0 to 8), then 1 - v^2 for v = timer - 2.
   const std::vector<float> expected = {10, 10, 10, 10, 10, 10, 10, 10, 10, 9.375f, 7.5f, 4.375f};
@@ -84,7 +91,7 @@ TEST_F(FloatingTextsTest, APopupShowsForThirtyOneStepsAndShrinksWithAge) {
   EXPECT_EQ(DrawnGlyphs(), 0u) << "not drawn before the step that takes it in";
   std::vector<float> sizes;
   for (int step = 1; step <= 32; ++step) {
-    UpdateFloatingTexts(kStep);
+    Age();
     const std::vector<Vertex2D> v = DrawnVertices();
     sizes.push_back(v.empty() ? 0.0f : v[2].y - v[0].y - 2.0f);
     // Its colour: red x f (x 0.5 in the core quad), green x f^2, no blue.
@@ -107,7 +114,7 @@ TEST_F(FloatingTextsTest, APopupShowsForThirtyOneStepsAndShrinksWithAge) {
 TEST_F(FloatingTextsTest, PausedStepsFreezeBothKinds) {
   AddScorePopup({0, 0}, 42);
   AddFloatingText({0, 0}, 1.0f, "9");
-  UpdateFloatingTexts(kStep);
+  Age();
   const size_t glyphs = DrawnGlyphs();
   EXPECT_EQ(glyphs, 3u);
   // A paused world step does not age them: drawing alone changes nothing.
@@ -124,15 +131,15 @@ TEST_F(FloatingTextsTest, TheBudgetDropsExcessPopupsWithoutOverwriting) {
   for (int i = 0; i < 8; ++i) {
     AddScorePopup({float(i), 0}, i);
   }
-  UpdateFloatingTexts(kStep);
+  Age();
   EXPECT_EQ(LiveScorePopupCount(), 5);
   EXPECT_EQ(DrawnGlyphs(), 5u);
   for (int step = 0; step < kPopupLifeSteps; ++step) {
-    UpdateFloatingTexts(kStep);
+    Age();
   }
   EXPECT_EQ(LiveScorePopupCount(), 0);
   AddScorePopup({0, 0}, 1);
-  UpdateFloatingTexts(kStep);
+  Age();
   EXPECT_EQ(LiveScorePopupCount(), 1) << "the budget came back with the released popups";
 }
 

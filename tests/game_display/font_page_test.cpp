@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "game/core/game_flow_state.h"
+#include "game/core/strings.h"
 #include "game/core/title_data.h"
 #include "game/display/display_startup.h"
 #include "game/display/floating_texts.h"
@@ -54,12 +56,14 @@ void DrawPage() {
   y += 40.0f;
   float x = kLeft;
   for (uint32_t language : {1u, 3u, 4u, 5u, 6u}) {
-    DrawTextfLeft(x, y, 11.0f, 22.0f, kText, "{}: {}", language, FormatNumber(1234567, language));
+    SetLanguage(language);
+    DrawTextfLeft(x, y, 11.0f, 22.0f, kText, "{}: {}", language, FormatNumber(1234567));
     x += 240.0f;
   }
   y += 34.0f;
-  DrawTextfLeft(kLeft, y, 11.0f, 22.0f, kAccent, "{} {} {}", FormatNumber(0, 1),
-                FormatNumber(1000, 3), FormatNumber(-9876543210, 1));
+  SetLanguage(1);
+  DrawTextfLeft(kLeft, y, 11.0f, 22.0f, kAccent, "{} {}", FormatNumber(0),
+                FormatNumber(-9876543210));
 }
 
 void Nothing() {}
@@ -79,14 +83,15 @@ TEST(FontPage, MatchesTheReference) {
     // Popups and a message in the arena's lower half, a few steps old.
     for (int i = 0; i < 6; ++i) {
       AddScorePopup({-450.0f + 150.0f * float(i), 200.0f}, 50 * (i + 1));
-      UpdateFloatingTexts(1.0f / 60.0f);
-      UpdateFloatingTexts(1.0f / 60.0f);
-      UpdateFloatingTexts(1.0f / 60.0f);
+      UpdateFloatingTexts();
+      UpdateFloatingTexts();
+      UpdateFloatingTexts();
     }
     AddFloatingText({0.0f, 270.0f}, 2.0f, "{} {}x", "MULTIPLIER", 5);
     SetRenderPassHooks(PageHooks());
     ResetFrameState();
-    RenderFrame({0, true, true, {0.0f, 0.0f}});
+    GetGameFlowState().gameState = GameState::Paused;
+    RenderFrame();
     SetRenderPassHooks(TitleRenderPassHooks());
   });
   ASSERT_FALSE(frame.rgba.empty());

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "game/core/game_flow_state.h"
 #include "game/core/title_data.h"
 #include "game/display/blend_words.h"
 #include "game/display/display_device.h"
@@ -151,7 +152,9 @@ TEST(ReferenceFrame, PrimitivesAndGlowsMatchTheReference) {
     g_sceneParticles = MakeSceneParticles();
     SetRenderPassHooks(SceneHooks());
     ResetFrameState();
-    RenderFrame({1, true, false, {0.0f, 0.0f}});
+    GetGameFlowState().gameMode = 1;
+    GetGameFlowState().gameState = GameState::Playing;
+    RenderFrame();
     SetRenderPassHooks(TitleRenderPassHooks());
   });
   ASSERT_FALSE(frame.rgba.empty());

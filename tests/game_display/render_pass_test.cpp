@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "console/gfx/objects.h"
+#include "game/core/game_flow_state.h"
 #include "game/display/display_device.h"
 #include "game/display/glow_targets.h"
 #include "game/display/quad_batch.h"
@@ -73,9 +74,11 @@ class RenderPassTest : public DisplayFixture {
   // Three particles, in buffers of the particle system's sizes.
   void GiveParticles() { g_particles = {3, glow_, sharp_}; }
 
-  std::vector<std::string> Frame(const FrameScene& scene) {
+  std::vector<std::string> Frame(uint8_t gameMode = 0, GameState state = GameState::FrontEnd) {
+    GetGameFlowState().gameMode = gameMode;
+    GetGameFlowState().gameState = state;
     ResetFrameState();
-    RenderFrame(scene);
+    RenderFrame();
     return device().events;
   }
 
@@ -129,15 +132,19 @@ std::vector<std::string> Expected(bool particles, bool secondMode, bool paused, 
 TEST_F(RenderPassTest, FollowsTheFrameOrderInEveryCase) {
   struct Case {
     const char* name;
-    FrameScene scene;
+    uint8_t gameMode;
+    GameState state;
     bool particles;
   } const cases[] = {
-      {"front end", {0, false, false, {}}, true},
-      {"playing", {0, true, false, {}}, true},
-      {"paused", {0, true, true, {}}, true},
-      {"second mode", {1, true, false, {}}, true},
-      {"second mode in the front end", {1, false, false, {}}, true},
-      {"no particles", {0, false, false, {}}, false},
+      {"front end", 0, GameState::FrontEnd, true},
+      {"starting", 0, GameState::Starting, true},
+      {"playing", 0, GameState::Playing, true},
+      {"paused", 0, GameState::Paused, true},
+      {"game over", 0, GameState::GameOver, true},
+      {"second mode", 1, GameState::Playing, true},
+      {"second mode paused", 1, GameState::Paused, true},
+      {"second mode in the front end", 1, GameState::FrontEnd, true},
+      {"no particles", 0, GameState::FrontEnd, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,13 +153,15 @@ TEST_F(RenderPassTest, FollowsTheFrameOrderInEveryCase) {
     if (c.particles) {
       GiveParticles();
     }
-    EXPECT_THAT(Frame(c.scene), ElementsAreArray(Expected(c.particles, c.scene.gameMode != 0,
-                                                          c.scene.paused, c.scene.inGame)));
+    const bool inGame = c.state == GameState::Playing || c.state == GameState::Paused;
+    EXPECT_THAT(Frame(c.gameMode, c.state),
+                ElementsAreArray(
+                    Expected(c.particles, c.gameMode != 0, c.state == GameState::Paused, inGame)));
   }
 }
 
 TEST_F(RenderPassTest, ComposesOverTheWholeBackBufferInPixels) {
-  Frame({});
+  Frame();
   const RecordedDraw& composite = device().draws.at(1);
   EXPECT_EQ(composite.draw.texture, ParticleGlowTexture()->backend_id());
   // Identity constants: offset 0, scale 1.
@@ -168,7 +177,7 @@ TEST_F(RenderPassTest, ComposesOverTheWholeBackBufferInPixels) {
 }
 
 TEST_F(RenderPassTest, DarkensWithEveryChannelWritten) {
-  Frame({});
+  Frame();
   const RecordedDraw& darken = device().draws.at(device().draws.size() - 2);
   EXPECT_EQ(BlendName(darken.draw.blend), "darken");
   EXPECT_EQ(darken.draw.color_write_mask, kiln::gpu::kColorWriteAll);
@@ -183,7 +192,7 @@ TEST_F(RenderPassTest, ResetSetsLinearFilteringAndEmptiesTheBatches) {
   ResetFrameState();
   EXPECT_EQ(LineBatch().slotsUsed, 0);
   EXPECT_EQ(LineBatch().base, nullptr);
-  RenderFrame({});
+  RenderFrame();
   for (const RecordedDraw& d : device().draws) {
     EXPECT_EQ(d.draw.sampler.mag_filter, kiln::gpu::TextureFilter::kLinear);
     EXPECT_EQ(d.draw.sampler.min_filter, kiln::gpu::TextureFilter::kLinear);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "game/core/strings.h"
 #include "game/display/font_encoding.h"
 #include "game/display/quad_batch.h"
 #include "game/display/text.h"
@@ -147,17 +148,19 @@ TEST_F(FormatNumberTest, GroupsDigitsByLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(std::string(FormatNumber(c.value, c.language)), c.text);
+    SetLanguage(c.language);
+    EXPECT_EQ(std::string(FormatNumber(c.value)), c.text);
   }
 }
 
 TEST_F(FormatNumberTest, ResultsLiveForEightCalls) {
-  const char* first = FormatNumber(1, 1);
+  SetLanguage(1);
+  const char* first = FormatNumber(1);
   for (int i = 0; i < 7; ++i) {
-    FormatNumber(2, 1);
+    FormatNumber(2);
   }
   EXPECT_STREQ(first, "1");
-  FormatNumber(7, 1);
+  FormatNumber(7);
   EXPECT_STREQ(first, "7") << "the ninth call reuses the first slot";
 }
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "game/core/camera.h"
 #include "game/display/display_device.h"
 #include "game/display/display_mode.h"
 #include "game/display/primitives.h"
@@ -27,7 +28,7 @@ class ViewConstantsTest : public DisplayFixture {
 TEST_F(ViewConstantsTest, EachSettingMapsOntoItsTarget) {
   // A standard-definition mode, so the view scale shows.
   SetDisplaySetup({{640.0f, 480.0f, 0.5f, 0.75f, 4, 60, 1}, 1 / 60.0f});
-  SetViewCamera(-40.0f, 20.0f);
+  GetCameraPoint() = {-40.0f, 20.0f};
   const Point2 p{100.0f, -50.0f};
   struct Case {
     const char* name;
@@ -69,10 +70,10 @@ TEST_F(ViewConstantsTest, TheLastSettingBeforeADrawDecides) {
     DrawLine(0.0f, 0.0f, 10.0f, 0.0f, 1.0f, 0.0f, white);
     QuadBatchFlushSlot(LineBatch());
   };
-  SetViewCamera(5.0f, 0.0f);
+  GetCameraPoint() = {5.0f, 0.0f};
   SetScreenConstants();
   SetWorldConstants();
-  SetViewCamera(100.0f, 100.0f);  // not written until a setting is chosen again
+  GetCameraPoint() = {100.0f, 100.0f};  // not written until a setting is chosen again
   drawLine();
   SetScreenConstants();
   drawLine();

@@ -9,22 +9,25 @@
 #include "host/kiln_app.h"
 #include "host/log_capture_sink.h"
 #include "kiln/base/filesystem.h"
+#include "kiln/base/message_box.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
+#include "kiln/xex/xex_builder.h"
+#include "translation/guest_addresses.h"
+#include "translation/image_layout.h"
 
 namespace kiln {
 namespace {
 
 using ::testing::HasSubstr;
 
-// Starts on the built game data folder.
+// Starts on the built game data folder, or on another one.
 class TestApp : public KilnApp {
  public:
-  explicit TestApp(ui::WindowedAppContext& context)
-      : KilnApp(context, "starvane", starvane::kImageInfo, "") {}
-  void AdjustPaths(PathConfig& paths) override {
-    paths.game_data_root = filesystem::GetExecutableFolder() / "gamedata";
-  }
+  explicit TestApp(ui::WindowedAppContext& context,
+                   std::filesystem::path game_data = filesystem::GetExecutableFolder() / "gamedata")
+      : KilnApp(context, "starvane", starvane::kImageInfo, ""), game_data_(std::move(game_data)) {}
+  void AdjustPaths(PathConfig& paths) override { paths.game_data_root = game_data_; }
   int Count(std::string_view text) const {
     int count = 0;
     for (const auto& entry : log_capture_sink()->Snapshot()) {
@@ -32,7 +35,26 @@ class TestApp : public KilnApp {
     }
     return count;
   }
+
+ private:
+  std::filesystem::path game_data_;
 };
+
+// A game data folder whose image holds none of the title's data: the title's main
+// function stops at its start and returns.
+std::filesystem::path DataThatDoesNotBind(const char* name) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                 (std::string(name) + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::vector<uint8_t> image =
+      xex::ImageBuilder(0x53560001, translation::kGuestImageBase, translation::kGuestImageSize,
+                        translation::kEntryPointAddress)
+          .Build();
+  std::ofstream(folder / "default.xex", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  return folder;
+}
 
 std::filesystem::path TestLog(const char* name) {
   return std::filesystem::temp_directory_path() /
@@ -42,19 +64,28 @@ std::filesystem::path TestLog(const char* name) {
 TEST(LaunchInProcess, SecondLaunchIsRefusedAndTheFirstRunsToTheEnd) {
   const std::filesystem::path log = TestLog("second_launch");
   ASSERT_TRUE(cvar::SetFlagText("log_file", log.string(), cvar::ValueSource::kCommandLine));
+  std::vector<std::string> boxes;
+  SetMessageBoxHook([&](SimpleMessageBoxType, std::string_view text) { boxes.emplace_back(text); });
+  const std::filesystem::path data = DataThatDoesNotBind("second_launch_data");
   ui::SDLWindowedAppContext context;
   ASSERT_TRUE(context.Initialize());
-  TestApp app(context);
+  TestApp app(context, data);
   ASSERT_TRUE(app.InitializeApp());  // posts the first launch step
   app.LaunchModule();
   EXPECT_EQ(context.RunMainMessageLoop(), 0);
   context.ExecutePendingFunctionsFromUIThread(false);
   app.DestroyApp();
   EXPECT_EQ(app.Count("a second launch is refused"), 1);
-  EXPECT_EQ(app.Count("Title main function ran"), 1);
+  EXPECT_EQ(app.Count("The title data cannot be used: title data entry 'input.stick_offset' "
+                      "is missing"),
+            1);
   EXPECT_EQ(app.Count("Execution complete"), 1);
   EXPECT_EQ(app.runtime(), nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_THAT(boxes[0], HasSubstr("The title data cannot be used"));
+  SetMessageBoxHook({});
   std::filesystem::remove(log);
+  std::filesystem::remove_all(data);
 }
 
 TEST(LaunchInProcessDeathTest, ClosingTerminatesTheTitleAndExitsWithZero) {

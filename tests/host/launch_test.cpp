@@ -46,23 +46,23 @@ TEST(Launch, StartupFailuresAreLoggedAndShown) {
   }
 }
 
-TEST(Launch, TitleMainThreadRunsToTheEndAndTheLoopsCodeIsReturned) {
+// The title's loop runs until the window closes; the frame limit closes it as a user
+// would.
+TEST(Launch, TitleRunsUntilTheWindowCloses) {
   ProgramSandbox sandbox;
-  auto result = sandbox.Run({"--game_data_root=" + BuiltGameData().string(), "--log_file=run.log"},
+  auto result = sandbox.Run({"--game_data_root=" + BuiltGameData().string(), "--log_file=run.log",
+                             "--kiln_unpaced=true", "--kiln_exit_after_frames=60"},
                             kHeadless);
   EXPECT_EQ(result.exit_code, 0);
   const std::string log = sandbox.ReadFile("run.log");
   const size_t loaded = log.find("[runtime] [info] Loaded ");
-  const size_t ran = log.find("[title] [info] Title main function ran");
-  const size_t complete = log.find("[core] [info] Execution complete");
+  const size_t closing = log.find("[core] [info] Window closing, shutting down...");
   ASSERT_NE(loaded, std::string::npos) << log;
-  ASSERT_NE(ran, std::string::npos) << log;
-  ASSERT_NE(complete, std::string::npos) << log;
-  EXPECT_LT(loaded, ran);
-  EXPECT_LT(ran, complete);
+  ASSERT_NE(closing, std::string::npos) << log;
+  EXPECT_LT(loaded, closing);
   EXPECT_THAT(log, HasSubstr("title 53560001, entry point 82020000"));
+  EXPECT_THAT(log, HasSubstr("Title terminated; hard-exiting process."));
   EXPECT_THAT(log, Not(HasSubstr("[error]")));
-  EXPECT_THAT(log, Not(HasSubstr("Window closing")));
 }
 
 TEST(Launch, ImageNamedInOtherLetterCaseIsFound) {
@@ -70,13 +70,16 @@ TEST(Launch, ImageNamedInOtherLetterCaseIsFound) {
   std::filesystem::create_directories(sandbox.folder() / "data");
   std::filesystem::copy_file(BuiltGameData() / "default.xex",
                              sandbox.folder() / "data" / "DEFAULT.XEX");
-  auto result = sandbox.Run(
-      {"--game_data_root=" + (sandbox.folder() / "data").string(), "--log_file=run.log"},
-      kHeadless);
+  // The title's textures beside it, so only the image's name differs.
+  std::filesystem::copy(BuiltGameData() / "textures", sandbox.folder() / "data" / "textures");
+  auto result =
+      sandbox.Run({"--game_data_root=" + (sandbox.folder() / "data").string(), "--log_file=run.log",
+                   "--kiln_unpaced=true", "--kiln_exit_after_frames=2"},
+                  kHeadless);
   EXPECT_EQ(result.exit_code, 0);
   const std::string log = sandbox.ReadFile("run.log");
   EXPECT_THAT(log, HasSubstr("DEFAULT.XEX (title 53560001"));
-  EXPECT_THAT(log, HasSubstr("Execution complete"));
+  EXPECT_THAT(log, HasSubstr("Window closing, shutting down..."));
 }
 
 }  // namespace

@@ -32,9 +32,12 @@ constexpr int64_t Milliseconds(int64_t ms) {
 }
 
 TEST_F(XThreadTest, EachThreadRunsItsStartFunctionWithItsOwnContextAndStack) {
-  auto a = Start(kernel(), kRecordAddress, 5);
-  auto b = Start(kernel(), kRecordAddress, 6);
+  // Both exist before either runs: a finished thread gives its stack back for reuse.
+  auto a = Start(kernel(), kRecordAddress, 5, /*suspended=*/true);
+  auto b = Start(kernel(), kRecordAddress, 6, /*suspended=*/true);
   ASSERT_TRUE(a && b);
+  a->Resume(nullptr);
+  b->Resume(nullptr);
   EXPECT_EQ(a->Wait(0, 0, false, nullptr), kStatusSuccess);
   EXPECT_EQ(b->Wait(0, 0, false, nullptr), kStatusSuccess);
   EXPECT_EQ(a->exit_code(), 50u);

@@ -1,0 +1,10 @@
+#include "game/online/session_tasks.h"
+
+namespace starvane {
+
+LiveSession& GetLiveSession() {
+  static LiveSession session;
+  return session;
+}
+
+}  // namespace starvane

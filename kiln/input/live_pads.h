@@ -1,0 +1,51 @@
+// Live pads: up to four SDL game controllers, taken in the order they are plugged in and
+// kept on their pad while plugged, and a keyboard pad that plays on pad 0 beside any
+// controller there. Events arrive on the UI thread; reads come from the title's threads.
+//
+// Keyboard pad (by key position, US layout names): W A S D left stick; arrow keys right
+// stick; Return START; Backspace BACK; Space A; Escape B; X X; Y Y; Q LB; E RB;
+// Left Shift LT; Right Shift RT.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <mutex>
+#include <set>
+
+#include "kiln/input/pad_state.h"
+
+namespace kiln::input {
+
+class LivePads final : public PadSource {
+ public:
+  // Starts SDL's game controller support (UI thread); without it only the keyboard pad
+  // plays.
+  explicit LivePads(bool keyboard_pad);
+  ~LivePads() override;
+  LivePads(const LivePads&) = delete;
+  LivePads& operator=(const LivePads&) = delete;
+
+  bool Read(uint32_t pad, PadState* state) override;
+  void HandleEvent(const SDL_Event& event) override;
+
+ private:
+  struct Controller {
+    SDL_GameController* device = nullptr;
+    SDL_JoystickID instance = -1;
+    PadState state;
+  };
+
+  void AddController(int device_index);
+  void RemoveController(SDL_JoystickID instance);
+  Controller* FindController(SDL_JoystickID instance);
+  PadState KeyboardState() const;
+
+  const bool keyboard_pad_;
+  bool controllers_started_ = false;
+  mutable std::mutex mutex_;
+  std::array<Controller, kPadCount> pads_;
+  std::set<SDL_Scancode> keys_down_;
+};
+
+}  // namespace kiln::input

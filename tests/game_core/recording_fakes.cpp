@@ -1,0 +1,261 @@
+#include "tests/game_core/recording_fakes.h"
+
+#include <fmt/format.h>
+
+#include "game/core/game_flow_state.h"
+#include "game/display/display.h"
+#include "game/effects/effects.h"
+#include "game/frontend/menu.h"
+#include "game/frontend/screens.h"
+#include "game/objects/object_world.h"
+#include "game/online/live_pump.h"
+#include "game/second_mode/game_world.h"
+#include "kiln/chrono/frame_clock.h"
+#include "sound/engine/sound_system.h"
+
+namespace starvane {
+namespace testing {
+namespace {
+
+std::function<void(MenuInput*)>& MenuHandler() {
+  static std::function<void(MenuInput*)> handler;
+  return handler;
+}
+
+void Record(std::string call) {
+  Calls().push_back(std::move(call));
+}
+
+}  // namespace
+
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+void ClearCalls() {
+  Calls().clear();
+}
+
+void SetMenuHandler(std::function<void(MenuInput*)> handler) {
+  MenuHandler() = std::move(handler);
+}
+
+std::optional<PlayerShip>& TestShip() {
+  static std::optional<PlayerShip> ship;
+  return ship;
+}
+
+}  // namespace testing
+
+using testing::Record;
+
+// Display.
+void InitRenderResources() {
+  Record("InitRenderResources");
+  GetGameFlowState().frameStep = testing::kTestFrameStep;
+}
+void InitFont() {
+  Record("InitFont");
+}
+void CreateRenderTargets() {
+  Record("CreateRenderTargets");
+}
+void SetWorldConstants() {
+  Record("SetWorldConstants");
+}
+void ResetFrameState() {
+  Record("ResetFrameState");
+}
+void RenderFrame() {
+  Record("RenderFrame");
+}
+void PresentFrame() {
+  Record("PresentFrame");
+  kiln::chrono::NotifyFramePresented();
+}
+void DrawTimingOverlay(const TimingLines& lines) {
+  Record(fmt::format("DrawTimingOverlay({:.1f} fps, {:.1f} ms a frame)", lines.framesPerSecond,
+                     lines.frameTime));
+}
+void UpdateFloatingTexts() {
+  Record("UpdateFloatingTexts");
+}
+
+// The first mode's objects.
+void ObjectWorld::PurgeDeadObjects() {
+  Record("PurgeDeadObjects");
+}
+void ObjectWorld::DeleteAllObjects() {
+  Record("DeleteAllObjects");
+}
+void ObjectWorld::TickPlayers() {
+  Record("TickPlayers");
+}
+void ObjectWorld::TickOthers() {
+  Record("TickOthers");
+}
+ObjectWorld& GetObjectWorld() {
+  static ObjectWorld world;
+  return world;
+}
+void InitObjectGrids() {
+  Record("InitObjectGrids");
+}
+void CollideProjectiles() {
+  Record("CollideProjectiles");
+}
+void CollidePickupsWithPlayers() {
+  Record("CollidePickupsWithPlayers");
+}
+PlayerShip* FirstLivePlayer() {
+  return testing::TestShip() ? &*testing::TestShip() : nullptr;
+}
+Point2 ShipPosition(const PlayerShip& ship) {
+  return ship.position;
+}
+ShipProgress ShipProgressOf(const PlayerShip& ship) {
+  return ship.progress;
+}
+void SpawnPlayerShip(Point2 position) {
+  Record(fmt::format("SpawnPlayerShip({},{})", position.x, position.y));
+}
+void ResetSpawnDirector() {
+  Record("ResetSpawnDirector");
+}
+void UpdateSpawnDirector() {
+  Record("UpdateSpawnDirector");
+}
+Point2 FindSpawnPoint(float minimumDistance) {
+  Record(fmt::format("FindSpawnPoint({})", minimumDistance));
+  return Point2{5.0f, 6.0f};
+}
+void SpawnBackgroundAttractor(Point2 position) {
+  Record(fmt::format("SpawnBackgroundAttractor({},{})", position.x, position.y));
+}
+
+// Grid, star field and particles.
+void InitParticles() {
+  Record("InitParticles");
+}
+void InitStarField() {
+  Record("InitStarField");
+}
+void InitGrid() {
+  Record("InitGrid");
+}
+void AddArenaBorder() {
+  Record("AddArenaBorder");
+}
+console::kernel::Handle GetGridStartEvent() {
+  Record("GetGridStartEvent");
+  return console::kernel::kNullHandle;
+}
+uint64_t GetGridStepTicks() {
+  return 0;
+}
+void UpdateParticles() {
+  Record("UpdateParticles");
+}
+void RandomParticleColour(float* red, float* green, float* blue) {
+  Record("RandomParticleColour");
+  *red = 0.25f;
+  *green = 0.5f;
+  *blue = 1.0f;
+}
+void SpawnParticleBurst(const Point2* position, const Point2* velocity, int32_t count, float speed,
+                        float red, float green, float blue) {
+  Record(fmt::format("SpawnParticleBurst({},{} v{},{} n{} s{} c{},{},{})", position->x, position->y,
+                     velocity->x, velocity->y, count, speed, red, green, blue));
+}
+
+// The second mode.
+int32_t HudLives = 0;
+int32_t HudBombs = 0;
+int32_t HudScore = 0;
+void InitGameWorld() {
+  Record("InitGameWorld");
+}
+void UpdateGameWorld() {
+  Record("UpdateGameWorld");
+}
+void StartGameWorld() {
+  Record("StartGameWorld");
+}
+void ClearGameWorld() {
+  Record("ClearGameWorld");
+}
+
+// Menus.
+void UpdateMenu(MenuInput* input) {
+  Record(fmt::format("UpdateMenu(pressed={:#x})", input->pressed));
+  if (testing::MenuHandler()) {
+    testing::MenuHandler()(input);
+  }
+}
+void ShowTitleScreen() {
+  Record("ShowTitleScreen");
+}
+void ShowMainMenu(uint8_t resetCursor) {
+  Record(fmt::format("ShowMainMenu({})", resetCursor));
+}
+void ShowPauseMenu(uint8_t resetCursor) {
+  Record(fmt::format("ShowPauseMenu({})", resetCursor));
+}
+void ShowResultsScreen(uint8_t painterChoice) {
+  Record(fmt::format("ShowResultsScreen({})", painterChoice));
+}
+void ShowHudOnly() {
+  Record("ShowHudOnly");
+}
+
+// Online pump.
+void StartHandleCloseThread() {
+  Record("StartHandleCloseThread");
+}
+void PumpLiveTasks() {
+  Record("PumpLiveTasks");
+}
+void UpdateLeaderboardScreen() {
+  Record("UpdateLeaderboardScreen");
+}
+
+// Sound.
+void StartSoundThread() {
+  Record("StartSoundThread");
+}
+void InitSoundSystem() {
+  Record("InitSoundSystem");
+}
+void ResolveCueNames() {
+  Record("ResolveCueNames");
+}
+void StartSoundBanks() {
+  Record("StartSoundBanks");
+}
+void ClearSoundOwnerSlots() {
+  Record("ClearSoundOwnerSlots");
+}
+void PlayPrimaryCue(int32_t id) {
+  Record(fmt::format("PlayPrimaryCue({})", id));
+}
+void PlaySecondaryCue(int32_t id) {
+  Record(fmt::format("PlaySecondaryCue({})", id));
+}
+void SetPrimaryCueParam(int32_t id, float value) {
+  Record(fmt::format("SetPrimaryCueParam({},{})", id, value));
+}
+void SetSecondaryCueParam(int32_t id, float value) {
+  Record(fmt::format("SetSecondaryCueParam({},{})", id, value));
+}
+void SetGameMusic(uint8_t inGame) {
+  Record(fmt::format("SetGameMusic({})", inGame));
+}
+void UpdateSoundOwnerSlots() {
+  Record("UpdateSoundOwnerSlots");
+}
+void UpdateSoundBanks() {
+  Record("UpdateSoundBanks");
+}
+
+}  // namespace starvane
