@@ -31,7 +31,6 @@ void InitRenderResources() {
   // A failed start-up ends the title's main thread with the exit code.
   SetEndTitleFunction([](uint32_t exitCode) { throw kiln::system::ThreadExit{exitCode}; });
   try {
-    SetTimingOverlayTuning(BindTimingOverlayTuning(GetTitleData()));
     InitRenderResources(GetTitleData(), ReadVideoMode(), FLAGS_game_data_root.get());
   } catch (const TitleDataError& error) {
     ReportStartupFailure(fmt::format("The display's title data cannot be used: {}", error.what()));

@@ -6,6 +6,7 @@
 #include "game/display/shape_outline.h"
 #include "game/display/stroke_font.h"
 #include "game/display/text.h"
+#include "game/display/timing_overlay.h"
 #include "game/display/view_constants.h"
 
 namespace starvane {
@@ -18,6 +19,7 @@ bool InitRenderResources(const TitleData& data, const VideoModeInfo& video,
   SetOutlineTuning(BindOutlineTuning(data));
   SetNumberTuning(BindNumberTuning(data));
   InitFloatingTexts(BindFloatingTextTuning(data));
+  SetTimingOverlayTuning(BindTimingOverlayTuning(data));
   return InitRenderResources(resources, video, gameDataRoot);
 }
 

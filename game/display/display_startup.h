@@ -10,8 +10,9 @@
 
 namespace starvane {
 
-// Binds and installs the view, primitive, outline, number and floating-text tunings,
-// then InitRenderResources. False after a reported failure (startup_failure.h).
+// Binds and installs the view, primitive, outline, number, floating-text and
+// timing-overlay tunings, then InitRenderResources. False after a reported failure
+// (startup_failure.h).
 bool InitRenderResources(const TitleData& data, const VideoModeInfo& video,
                          const std::filesystem::path& gameDataRoot);
 
