@@ -15,9 +15,9 @@ struct NamedMode {
 };
 
 constexpr std::array<NamedMode, 3> kModes = {{
-    {"720p60", {1280, 720, false, true, true, 60.0f}},
-    {"720p50", {1280, 720, false, true, true, 50.0f}},
-    {"480p60", {640, 480, false, false, false, 60.0f}},
+    {"720p60", {1280, 720, false, true, true, 60.0f, 1}},
+    {"720p50", {1280, 720, false, true, true, 50.0f, 3}},
+    {"480p60", {640, 480, false, false, false, 60.0f, 1}},
 }};
 
 const NamedMode* FindMode(const std::string& name) {

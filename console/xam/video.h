@@ -13,6 +13,7 @@ struct VideoMode {
   bool isWidescreen = false;
   bool isHighDefinition = false;
   float refreshRate = 0.0f;
+  uint32_t videoStandard = 0;  // 3: the standard whose 50 Hz modes run at 50 Hz
 };
 
 void XGetVideoMode(VideoMode* mode);

@@ -1,24 +1,52 @@
-// The display's entry points, empty until the display lands: nothing is set up or drawn,
-// and a presented frame only counts as presented (what the graphics device does with no
-// graphics system), so game time and the runtime's frame hooks go on.
 #include "game/display/display.h"
 
-#include "kiln/chrono/frame_clock.h"
+#include <fmt/format.h>
+
+#include "console/gfx/device.h"
+#include "console/xam/video.h"
+#include "game/core/title_image.h"
+#include "game/display/display_device.h"
+#include "game/display/display_startup.h"
+#include "game/display/startup_failure.h"
+#include "kiln/cvar/runtime_flags.h"
+#include "kiln/system/xthread.h"
 
 namespace starvane {
+namespace {
 
-void InitRenderResources() {}
-void InitFont() {}
-void CreateRenderTargets() {}
-void SetWorldConstants() {}
-void ResetFrameState() {}
-void RenderFrame() {}
-
-void PresentFrame() {
-  kiln::chrono::NotifyFramePresented();
+VideoModeInfo ReadVideoMode() {
+  console::xam::VideoMode mode;
+  console::xam::XGetVideoMode(&mode);
+  VideoModeInfo video;
+  video.wideScreen = mode.isWidescreen;
+  video.highDefinition = mode.isHighDefinition;
+  video.refreshRate = mode.refreshRate;
+  video.videoStandard = mode.videoStandard;
+  return video;
 }
 
-void DrawTimingOverlay(const TimingLines& /*lines*/) {}
-void UpdateFloatingTexts() {}
+}  // namespace
+
+void InitRenderResources() {
+  // A failed start-up ends the title's main thread with the exit code.
+  SetEndTitleFunction([](uint32_t exitCode) { throw kiln::system::ThreadExit{exitCode}; });
+  try {
+    InitRenderResources(GetTitleData(), ReadVideoMode(), FLAGS_game_data_root.get());
+  } catch (const TitleDataError& error) {
+    ReportStartupFailure(fmt::format("The display's title data cannot be used: {}", error.what()));
+  }
+}
+
+void InitFont() {
+  try {
+    InitFont(GetTitleData());
+  } catch (const TitleDataError& error) {
+    ReportStartupFailure(fmt::format("The font's title data cannot be used: {}", error.what()));
+  }
+}
+
+void PresentFrame() {
+  console::gfx::Present(GetDevice());
+}
 
 }  // namespace starvane

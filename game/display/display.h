@@ -1,37 +1,22 @@
 // The display as the title's main function drives it: set-up at start-up, and the render
-// pass and present of every frame.
+// pass, the timing overlay and the present of every frame.
 #pragma once
 
-#include <cstdint>
+#include "game/display/floating_texts.h"
+#include "game/display/glow_targets.h"
+#include "game/display/render_pass.h"
+#include "game/display/timing_overlay.h"
+#include "game/display/view_constants.h"
 
 namespace starvane {
 
-// Display mode, frame step (GameFlowState::frameStep), device, vertex declaration,
-// shaders and textures.
+// The display mode and frame step (GameFlowState::frameStep too), the device, shaders
+// and textures, and every tuning of the display, from the title data, the console's video
+// mode and the game data folder. A failure is shown and ends the title with exit code 1.
 void InitRenderResources();
+// The stroke font from the title data.
 void InitFont();
-void CreateRenderTargets();
-void SetWorldConstants();
-// Resets the render state before the render pass.
-void ResetFrameState();
-// The render pass of the frame.
-void RenderFrame();
 // Presents the frame on the graphics device.
 void PresentFrame();
-
-// The figures of the timing overlay, each already in its display unit.
-struct TimingLines {
-  double framesPerSecond = 0.0;
-  double frameTime = 0.0;
-  double frontOfFrame = 0.0;  // previous present, polling, notifications, online, game flow
-  double worldAndSound = 0.0;
-  double render = 0.0;
-  double gridWorker = 0.0;
-};
-// Draws the timing overlay over the frame.
-void DrawTimingOverlay(const TimingLines& lines);
-
-// Advances the floating texts and score popups one frame.
-void UpdateFloatingTexts();
 
 }  // namespace starvane

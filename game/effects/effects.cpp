@@ -1,5 +1,7 @@
 // The grid, star field and particle entry points, empty until they land.
 #include "game/effects/effects.h"
+#include "game/effects/background_drawing.h"
+#include "game/effects/particle_buffers.h"
 
 namespace starvane {
 
@@ -20,5 +22,15 @@ void UpdateParticles() {}
 void RandomParticleColour(float* /*red*/, float* /*green*/, float* /*blue*/) {}
 void SpawnParticleBurst(const Point2* /*position*/, const Point2* /*velocity*/, int32_t /*count*/,
                         float /*speed*/, float /*red*/, float /*green*/, float /*blue*/) {}
+
+ParticleVertexData GetParticleVertexData() {
+  return {};
+}
+
+void DrawStarField() {}
+
+void WaitForGridStep() {}
+
+void DrawGrid(bool) {}
 
 }  // namespace starvane

@@ -1,6 +1,7 @@
 // The first mode's entry points, empty until its objects land: the world holds no
 // objects, so there is never a ship to read.
 #include "game/objects/object_world.h"
+#include "game/objects/object_drawing.h"
 
 namespace starvane {
 
@@ -39,5 +40,7 @@ Point2 FindSpawnPoint(float /*minimumDistance*/) {
 }
 
 void SpawnBackgroundAttractor(Point2 /*position*/) {}
+
+void DrawObjectLists() {}
 
 }  // namespace starvane

@@ -1,5 +1,6 @@
 // The second mode's entry points, empty until it lands.
 #include "game/second_mode/game_world.h"
+#include "game/second_mode/entity_drawing.h"
 
 namespace starvane {
 
@@ -11,5 +12,11 @@ void InitGameWorld() {}
 void UpdateGameWorld() {}
 void StartGameWorld() {}
 void ClearGameWorld() {}
+
+void DrawShards() {}
+
+void DrawEntities() {}
+
+void DrawArenaBorder() {}
 
 }  // namespace starvane

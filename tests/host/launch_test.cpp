@@ -70,6 +70,8 @@ TEST(Launch, ImageNamedInOtherLetterCaseIsFound) {
   std::filesystem::create_directories(sandbox.folder() / "data");
   std::filesystem::copy_file(BuiltGameData() / "default.xex",
                              sandbox.folder() / "data" / "DEFAULT.XEX");
+  // The title's textures beside it, so only the image's name differs.
+  std::filesystem::copy(BuiltGameData() / "textures", sandbox.folder() / "data" / "textures");
   auto result =
       sandbox.Run({"--game_data_root=" + (sandbox.folder() / "data").string(), "--log_file=run.log",
                    "--kiln_unpaced=true", "--kiln_exit_after_frames=2"},

@@ -9,6 +9,7 @@ namespace {
 
 constexpr starvane::pack::PackStep kSteps[] = {
     {"title image", &starvane::pack::PackTitleImage},
+    {"textures", &starvane::pack::PackTextures},
 };
 
 }  // namespace
