@@ -150,7 +150,13 @@ void KilnApp::LaunchThreadMain(system::object_ref<system::XThread> thread) {
   OnTitleExited(thread.get());
   HOST_LOG_INFO("operator()", "Execution complete");
   if (!shutting_down_) {
-    app_context().CallInUIThread([this] { app_context().QuitFromUIThread(); });
+    // A title that ended with a failure (its start-up could not go on) makes the program
+    // fail too, instead of exiting as if all went well.
+    const int exit_code = static_cast<int>(thread->exit_code());
+    app_context().CallInUIThread([this, exit_code] {
+      app_context().set_exit_code(exit_code);
+      app_context().QuitFromUIThread();
+    });
   }
 }
 

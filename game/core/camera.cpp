@@ -1,3 +1,4 @@
+#include "game/core/frame_step.h"
 #include "game/core/camera.h"
 
 #include "game/core/game_flow_state.h"
@@ -42,7 +43,7 @@ void UpdateCamera(const Point2* ship) {
   if (flow.InGame() && flow.gameMode == 0) {
     return;  // the ship waits to respawn
   }
-  returnTimer += flow.frameStep;
+  returnTimer += GetFrameStep();
   float f = returnTimer;
   if (returnTimer <= 0.0f) {
     f = tuning.returnLow;

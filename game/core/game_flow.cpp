@@ -1,3 +1,4 @@
+#include "game/core/frame_step.h"
 #include "game/core/game_flow.h"
 
 #include "game/core/controllers.h"
@@ -156,7 +157,7 @@ void PlayStep(MenuInput* input) {
   }
   // The delay runs on in the frame that paused, so a game can end paused.
   if (flow.gameOverTimer > 0.0f) {
-    flow.gameOverTimer -= flow.frameStep;
+    flow.gameOverTimer -= GetFrameStep();
     if (flow.gameOverTimer <= 0.0f) {
       EndGame(flow.endReason);
     }

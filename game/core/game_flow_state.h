@@ -37,7 +37,6 @@ struct GameFlowState {
   GameState gameState = GameState::FrontEnd;
   uint32_t leaderboardTable = 0;  // 0 or 1, set by the mode select
   float respawnTimer = 0.0f;
-  float frameStep = 0.0f;  // the fixed time step of one frame, set by the display set-up
   int32_t deathPauseState = 0;
   uint32_t attractCounter = 0;           // 0..299
   uint8_t attractOff = 0;                // non-zero: no attract mode behind the front end

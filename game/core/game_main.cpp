@@ -10,6 +10,7 @@
 #include "game/core/controllers.h"
 #include "game/core/game_flow.h"
 #include "game/core/random.h"
+#include "game/core/startup_failure.h"
 #include "game/core/strings.h"
 #include "game/core/system_services.h"
 #include "game/core/title_image.h"
@@ -20,9 +21,9 @@
 #include "game/online/live_pump.h"
 #include "game/online/live_task.h"
 #include "game/second_mode/game_world.h"
-#include "kiln/base/message_box.h"
 #include "kiln/chrono/frame_clock.h"
 #include "kiln/logging/logging.h"
+#include "kiln/system/xthread.h"
 #include "sound/engine/sound_system.h"
 #include "translation/guest_addresses.h"
 
@@ -129,13 +130,13 @@ void GameMain() {
 }
 
 bool StartTitle() {
+  // A failed start-up ends the title's main thread with its exit code.
+  SetEndTitleFunction([](uint32_t exitCode) { throw kiln::system::ThreadExit{exitCode}; });
   try {
     LoadTitleData();
     BindCoreTitleData(GetTitleData());
   } catch (const TitleDataError& error) {
-    KILN_LOG_ERROR(TitleCategory(), "The title data cannot be used: {}", error.what());
-    kiln::ShowSimpleMessageBox(kiln::SimpleMessageBoxType::kError,
-                               std::string("The title data cannot be used: ") + error.what());
+    ReportStartupFailure(fmt::format("The title data cannot be used: {}", error.what()));
     return false;
   }
   InitControllers();

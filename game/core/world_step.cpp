@@ -1,3 +1,4 @@
+#include "game/core/frame_step.h"
 #include "game/core/world_step.h"
 
 #include "console/kernel/events.h"
@@ -100,7 +101,7 @@ void UpdateRespawn(GameFlowState& flow) {
   if (flow.respawnTimer <= 0.0f) {
     return;
   }
-  flow.respawnTimer -= flow.frameStep;
+  flow.respawnTimer -= GetFrameStep();
   if (flow.respawnTimer <= 0.0f && flow.InGame()) {
     PlayPrimaryCue(kRespawnCue);
     SpawnPlayerShip(Point2{0.0f, 0.0f});

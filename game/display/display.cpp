@@ -4,12 +4,11 @@
 
 #include "console/gfx/device.h"
 #include "console/xam/video.h"
+#include "game/core/startup_failure.h"
 #include "game/core/title_image.h"
 #include "game/display/display_device.h"
 #include "game/display/display_startup.h"
-#include "game/display/startup_failure.h"
 #include "kiln/cvar/runtime_flags.h"
-#include "kiln/system/xthread.h"
 
 namespace starvane {
 namespace {
@@ -28,8 +27,6 @@ VideoModeInfo ReadVideoMode() {
 }  // namespace
 
 void InitRenderResources() {
-  // A failed start-up ends the title's main thread with the exit code.
-  SetEndTitleFunction([](uint32_t exitCode) { throw kiln::system::ThreadExit{exitCode}; });
   try {
     InitRenderResources(GetTitleData(), ReadVideoMode(), FLAGS_game_data_root.get());
   } catch (const TitleDataError& error) {

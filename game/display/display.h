@@ -10,7 +10,7 @@
 
 namespace starvane {
 
-// The display mode and frame step (GameFlowState::frameStep too), the device, shaders
+// The display mode and frame step (into the game core's frame step), the device, shaders
 // and textures, and every tuning of the display, from the title data, the console's video
 // mode and the game data folder. A failure is shown and ends the title with exit code 1.
 void InitRenderResources();

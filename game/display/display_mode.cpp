@@ -1,4 +1,5 @@
 #include "game/display/display_mode.h"
+#include "game/core/frame_step.h"
 
 namespace starvane {
 namespace {
@@ -76,12 +77,9 @@ const DisplayMode& GetDisplayMode() {
   return g_setup.mode;
 }
 
-float GetFrameStep() {
-  return g_setup.frameStep;
-}
-
 void SetDisplaySetup(const DisplaySetup& setup) {
   g_setup = setup;
+  SetFrameStep(setup.frameStep);
 }
 
 }  // namespace starvane

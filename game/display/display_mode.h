@@ -58,9 +58,9 @@ DisplaySetup ChooseDisplayMode(const VideoModeInfo& video, const DisplayModeTuni
 // the multisample type of its sample count, one present per refresh.
 console::gfx::PresentParameters BuildPresentParameters(const DisplayMode& mode);
 
-// Written once by the display set-up, read by everything after it.
+// Written once by the display set-up, read by everything after it; the frame step goes
+// to the game core's frame step (game/core/frame_step.h).
 const DisplayMode& GetDisplayMode();
-float GetFrameStep();
 void SetDisplaySetup(const DisplaySetup& setup);
 
 }  // namespace starvane

@@ -1,4 +1,5 @@
 #include "game/display/floating_texts.h"
+#include "game/core/frame_step.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 
 #include "console/gfx/texture_loader.h"
 #include "game/core/game_flow_state.h"
+#include "game/core/startup_failure.h"
 #include "game/display/display_device.h"
-#include "game/display/startup_failure.h"
 #include "game/display/vertex2d.h"
 
 namespace starvane {
@@ -98,7 +98,6 @@ RenderResourceData BindRenderResourceData(const TitleData& data) {
 bool CreateDisplay(const VideoModeInfo& video, const DisplayModeTuning& tuning) {
   const DisplaySetup setup = ChooseDisplayMode(video, tuning);
   SetDisplaySetup(setup);
-  GetGameFlowState().frameStep = setup.frameStep;
   const console::gfx::PresentParameters parameters = BuildPresentParameters(setup.mode);
   console::gfx::Device* device = nullptr;
   const int32_t result = console::gfx::CreateDevice(0, 1, nullptr, 0, &parameters, &device);

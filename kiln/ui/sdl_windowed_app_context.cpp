@@ -53,7 +53,7 @@ int SDLWindowedAppContext::RunMainMessageLoop() {
     }
     ExecutePendingFunctionsFromUIThread(false);
   }
-  return exit_code_;
+  return exit_code();
 }
 
 void SDLWindowedAppContext::QuitFromUIThread() {

@@ -48,7 +48,6 @@ class SDLWindowedAppContext final : public WindowedAppContext {
   bool initialized_ = false;
   uint32_t wake_event_type_ = 0;
   bool quit_requested_ = false;
-  int exit_code_ = 0;
   struct Handler {
     uint64_t id;
     EventHandler handler;

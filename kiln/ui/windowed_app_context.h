@@ -25,6 +25,9 @@ class WindowedAppContext {
   void CallInUIThreadDeferred(std::function<void()> function);
   // Ends the message loop (UI thread only).
   virtual void QuitFromUIThread() = 0;
+  // What the message loop returns when it ends; 0 unless set.
+  int exit_code() const { return exit_code_; }
+  void set_exit_code(int code) { exit_code_ = code; }
   // Runs the queued functions; with `is_final` the queue accepts no more afterwards.
   void ExecutePendingFunctionsFromUIThread(bool is_final);
 
@@ -37,6 +40,7 @@ class WindowedAppContext {
   std::mutex pending_mutex_;
   std::deque<std::function<void()>> pending_functions_;
   bool accepting_ = true;
+  std::atomic<int> exit_code_{0};
 };
 
 }  // namespace kiln::ui

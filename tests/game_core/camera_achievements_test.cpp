@@ -3,6 +3,7 @@
 
 #include "game/core/achievements.h"
 #include "game/core/camera.h"
+#include "game/core/frame_step.h"
 #include "game/core/game_flow_state.h"
 
 namespace starvane {
@@ -14,7 +15,7 @@ class CameraTest : public ::testing::Test {
     SetCameraTuning({.followScale = 0.5f, .rate = 0.25f, .returnLow = 0.0f, .returnHigh = 1.0f});
     flow_.gameState = GameState::Playing;
     flow_.gameMode = 0;
-    flow_.frameStep = 0.25f;
+    SetFrameStep(0.25f);
     Point2 origin{0.0f, 0.0f};
     UpdateCamera(&origin);  // following a ship restarts the return timer
     GetCameraPoint() = CameraPoint{};

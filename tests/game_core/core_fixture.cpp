@@ -1,4 +1,5 @@
 #include "tests/game_core/core_fixture.h"
+#include "game/core/frame_step.h"
 
 #include "game/core/achievements.h"
 #include "game/core/arena.h"
@@ -52,7 +53,7 @@ void CoreTest::SetUp() {
   GetPendingTasks() = PendingTasks{};
   InitControllers();
   InitGameFlow();
-  GetGameFlowState().frameStep = 0.25f;
+  SetFrameStep(0.25f);
   SetMenuHandler(nullptr);
   ClearCalls();
 }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "console/xam/xinput.h"
+#include "game/core/frame_step.h"
 #include "game/core/game_flow.h"
 #include "tests/game_core/core_fixture.h"
 
@@ -177,7 +178,7 @@ TEST_F(GameFlowTest, InitGameFlowSetsStartValuesAndOpensTheTitleScreen) {
   flow.bestScoreA = 5;
   flow.attractOff = 0;
   flow.claimedController = 2;
-  flow.frameStep = 0.125f;
+  SetFrameStep(0.125f);
   InitGameFlow();
   EXPECT_EQ(flow.bestScoreA, 10000);
   EXPECT_EQ(flow.bestScoreB, 10000);
@@ -186,7 +187,7 @@ TEST_F(GameFlowTest, InitGameFlowSetsStartValuesAndOpensTheTitleScreen) {
   EXPECT_EQ(flow.claimedController, -1);
   EXPECT_EQ(flow.attractOff, 1);
   EXPECT_EQ(flow.gameState, GameState::FrontEnd);
-  EXPECT_EQ(flow.frameStep, 0.125f) << "the display set-up owns the frame step";
+  EXPECT_EQ(GetFrameStep(), 0.125f) << "the display set-up owns the frame step";
   EXPECT_THAT(Calls(), ElementsAre("ShowTitleScreen"));
 }
 

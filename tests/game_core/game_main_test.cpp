@@ -11,6 +11,7 @@
 
 #include "console/xam/user.h"
 #include "game/core/camera.h"
+#include "game/core/frame_step.h"
 #include "game/core/game_flow_state.h"
 #include "game/core/game_main.h"
 #include "game/core/player_slots.h"
@@ -176,7 +177,7 @@ TEST_F(GameMainTest, StartUpRunsEveryModuleInOrder) {
   EXPECT_EQ(read->userIndex, 0);
   EXPECT_EQ(read->next, nullptr);
   EXPECT_EQ(GetGameFlowState().claimedController, -1);
-  EXPECT_EQ(GetGameFlowState().frameStep, testing::kTestFrameStep);
+  EXPECT_EQ(GetFrameStep(), testing::kTestFrameStep);
 }
 
 TEST_F(GameMainTest, FrameRunsItsStepsInOrderAndTakesOneNotificationAtATime) {

@@ -1,4 +1,5 @@
 #include "tests/game_core/recording_fakes.h"
+#include "game/core/frame_step.h"
 
 #include <fmt/format.h>
 
@@ -53,7 +54,7 @@ using testing::Record;
 // Display.
 void InitRenderResources() {
   Record("InitRenderResources");
-  GetGameFlowState().frameStep = testing::kTestFrameStep;
+  SetFrameStep(testing::kTestFrameStep);
 }
 void InitFont() {
   Record("InitFont");

@@ -8,7 +8,7 @@
 #include "console/gfx/objects.h"
 #include "game/display/display_device.h"
 #include "game/display/display_mode.h"
-#include "game/display/startup_failure.h"
+#include "game/core/startup_failure.h"
 #include "kiln/base/message_box.h"
 #include "tests/game_display/display_fixture.h"
 

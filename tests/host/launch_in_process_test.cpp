@@ -41,7 +41,7 @@ class TestApp : public KilnApp {
 };
 
 // A game data folder whose image holds none of the title's data: the title's main
-// function stops at its start and returns.
+// function stops at its start and the title ends with exit code 1.
 std::filesystem::path DataThatDoesNotBind(const char* name) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                  (std::string(name) + "_" + std::to_string(::getpid()));
@@ -72,7 +72,7 @@ TEST(LaunchInProcess, SecondLaunchIsRefusedAndTheFirstRunsToTheEnd) {
   TestApp app(context, data);
   ASSERT_TRUE(app.InitializeApp());  // posts the first launch step
   app.LaunchModule();
-  EXPECT_EQ(context.RunMainMessageLoop(), 0);
+  EXPECT_EQ(context.RunMainMessageLoop(), 1) << "the title's failure is the loop's code";
   context.ExecutePendingFunctionsFromUIThread(false);
   app.DestroyApp();
   EXPECT_EQ(app.Count("a second launch is refused"), 1);

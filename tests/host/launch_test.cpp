@@ -82,5 +82,23 @@ TEST(Launch, ImageNamedInOtherLetterCaseIsFound) {
   EXPECT_THAT(log, HasSubstr("Window closing, shutting down..."));
 }
 
+// A title whose start-up cannot go on shows why and makes the program fail.
+TEST(Launch, MissingGameDataFileEndsTheProgramWithExitCodeOne) {
+  ProgramSandbox sandbox;
+  std::filesystem::create_directories(sandbox.folder() / "data");
+  std::filesystem::copy_file(BuiltGameData() / "default.xex",
+                             sandbox.folder() / "data" / "default.xex");
+  auto result = sandbox.Run({"--game_data_root=" + (sandbox.folder() / "data").string(),
+                             "--log_file=run.log", "--kiln_unpaced=true"},
+                            kHeadless);
+  EXPECT_EQ(result.exit_code, 1);
+  const std::string message = "The game data file " +
+                              (sandbox.folder() / "data" / "textures" / "line.png").string() +
+                              " is missing or cannot be read.";
+  EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("[title] [error] " + message));
+  EXPECT_THAT(result.err, HasSubstr(message));  // the message box
+  EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("Execution complete"));
+}
+
 }  // namespace
 }  // namespace starvane

@@ -1,9 +1,9 @@
-#include "game/display/startup_failure.h"
+#include "game/core/startup_failure.h"
 
 #include <fmt/format.h>
 
-#include "game/display/display_log.h"
 #include "kiln/base/message_box.h"
+#include "kiln/logging/logging.h"
 
 namespace starvane {
 namespace {
@@ -17,7 +17,7 @@ void SetEndTitleFunction(EndTitleFunction endTitle) {
 }
 
 void ReportStartupFailure(std::string_view message) {
-  KILN_LOG_ERROR(DisplayLog(), "{}", message);
+  KILN_LOG_ERROR(KILN_LOG_CATEGORY("title"), "{}", message);
   kiln::ShowSimpleMessageBox(kiln::SimpleMessageBoxType::kError, message);
   if (g_endTitle) {
     g_endTitle(kStartupFailureExitCode);

@@ -1,6 +1,6 @@
-// Start-up failures of the display, and the disc-read error that the texture loading
-// and the wave-bank loader fall back on: each is logged, shown in a message box, and
-// ends the title with exit code 1 through the game core's end-title function.
+// Start-up failures (unusable title data, a device that cannot be made) and the
+// disc-read error that texture and wave-bank loading fall back on: each is logged, shown
+// in a message box, and ends the title with exit code 1 through the end-title function.
 #pragma once
 
 #include <cstdint>
