@@ -65,8 +65,12 @@ void WriteTestTextures(const std::filesystem::path& folder, int count) {
   }
 }
 
-bool MakeDisplay(const RenderResourceData& data, const VideoModeInfo& video,
-                 const std::filesystem::path& gameDataRoot) {
+namespace {
+
+// The display set-up from either the bound data or the title data it is bound from.
+template <typename Data>
+bool MakeDisplayFrom(const Data& data, const VideoModeInfo& video,
+                     const std::filesystem::path& gameDataRoot) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan::ScopedDisabler keep;
 #endif
@@ -77,16 +81,16 @@ bool MakeDisplay(const RenderResourceData& data, const VideoModeInfo& video,
   return true;
 }
 
+}  // namespace
+
+bool MakeDisplay(const RenderResourceData& data, const VideoModeInfo& video,
+                 const std::filesystem::path& gameDataRoot) {
+  return MakeDisplayFrom(data, video, gameDataRoot);
+}
+
 bool MakeDisplay(const TitleData& data, const VideoModeInfo& video,
                  const std::filesystem::path& gameDataRoot) {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler keep;
-#endif
-  if (!InitRenderResources(data, video, gameDataRoot)) {
-    return false;
-  }
-  CreateRenderTargets();
-  return true;
+  return MakeDisplayFrom(data, video, gameDataRoot);
 }
 
 void DisplayFixture::SetUp() {
