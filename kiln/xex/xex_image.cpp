@@ -82,6 +82,10 @@ const char* RecordTypeName(RecordType type) {
   return "unknown";
 }
 
+uint32_t RecordedImageSize(std::span<const uint8_t> header) {
+  return header.size() < kHeaderSize ? 0 : LoadU32(header, header::kImageSize);
+}
+
 uint32_t ValidateImage(std::span<const uint8_t> image, ImageHeader* out) {
   if (image.size() < kHeaderSize || LoadU32(image, header::kMagic) != kMagic) {
     return kStatusNotAnImage;

@@ -30,6 +30,10 @@ struct Record {
   uint32_t count;
 };
 
+// The guest range size an image's header records (the image may be shorter); 0 when
+// `header` is too short to hold a header. Says nothing about the rest of the image.
+uint32_t RecordedImageSize(std::span<const uint8_t> header);
+
 // Checks the whole image: header, bounds of every record and value, directory order.
 // Returns kStatusSuccess and fills `header`, or a failure status.
 uint32_t ValidateImage(std::span<const uint8_t> image, ImageHeader* header);
