@@ -41,14 +41,4 @@ const EffectClass* FindEffectClass(std::string_view name) {
   return it == registry.classes.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string> RegisteredEffectClassNames() {
-  auto& registry = GetRegistry();
-  std::lock_guard lock(registry.mutex);
-  std::vector<std::string> names;
-  for (const auto& [name, effect_class] : registry.classes) {
-    names.push_back(name);
-  }
-  return names;
-}
-
 }  // namespace console

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/audio/audio_effect.h"
 
@@ -19,6 +18,5 @@ struct EffectClass {
 // Replaces a class registered under the same name.
 void RegisterEffectClass(EffectClass effect_class);
 const EffectClass* FindEffectClass(std::string_view name);
-std::vector<std::string> RegisteredEffectClassNames();
 
 }  // namespace console

@@ -120,12 +120,6 @@ std::vector<std::string> TitleData::GetStrings(std::string_view name, size_t cou
   return values;
 }
 
-std::vector<uint8_t> TitleData::GetBytes(std::string_view name) const {
-  Record record = Require(name, {RecordType::kBytes}, "byte block");
-  auto bytes = view_.bytes().subspan(record.value_offset, record.count);
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
 std::vector<std::string> TitleData::NamesWithPrefix(std::string_view prefix) const {
   std::vector<std::string> names;
   for (uint32_t i = 0; i < view_.record_count(); ++i) {

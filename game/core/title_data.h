@@ -53,7 +53,6 @@ class TitleData {
   std::vector<Point2> GetPoints(std::string_view name, size_t count = 0) const;
   std::string GetString(std::string_view name) const;
   std::vector<std::string> GetStrings(std::string_view name, size_t count = 0) const;
-  std::vector<uint8_t> GetBytes(std::string_view name) const;
 
   // Names of every entry that starts with `prefix`, in sorted order.
   std::vector<std::string> NamesWithPrefix(std::string_view prefix) const;
