@@ -24,37 +24,37 @@ std::string& FLAGS_gpu_plugin_storage_() {
 
 namespace {
 
-cvar::FlagEntry TextFlag(const char* name, const char* category, const char* help,
-                         std::string& (*storage)()) {
+// The fields every program flag fills the same way; the third callable does nothing.
+cvar::FlagEntry Entry(const char* name, int32_t type, const char* category, const char* help) {
   cvar::FlagEntry entry;
   entry.name = name;
-  entry.type = cvar::kTypeString;
+  entry.type = type;
   entry.category = category;
   entry.help = help;
-  entry.set = [storage](std::string_view text) {
-    storage() = std::string(text);
-    return true;
-  };
-  entry.get = [storage] { return storage(); };
   entry.changed = [] {};
   entry.lifecycle = cvar::kLifecycleLive;
   return entry;
 }
 
+cvar::FlagEntry TextFlag(const char* name, const char* category, const char* help,
+                         std::string& (*storage)()) {
+  cvar::FlagEntry entry = Entry(name, cvar::kTypeString, category, help);
+  entry.set = [storage](std::string_view text) {
+    storage() = std::string(text);
+    return true;
+  };
+  entry.get = [storage] { return storage(); };
+  return entry;
+}
+
 cvar::FlagEntry BoolFlag(const char* name, const char* category, const char* help,
                          bool& (*storage)()) {
-  cvar::FlagEntry entry;
-  entry.name = name;
-  entry.type = cvar::kTypeBoolean;
-  entry.category = category;
-  entry.help = help;
+  cvar::FlagEntry entry = Entry(name, cvar::kTypeBoolean, category, help);
   entry.set = [storage](std::string_view text) {
     storage() = cvar::ParseLenientBool(text);
     return true;
   };
   entry.get = [storage] { return std::string(storage() ? "true" : "false"); };
-  entry.changed = [] {};
-  entry.lifecycle = cvar::kLifecycleLive;
   entry.default_text = "false";
   return entry;
 }

@@ -85,10 +85,7 @@ bool KilnApp::SetupEnvironment() {
   }
 
   std::string log_file = FLAGS_log_file.get();
-  std::string level = FLAGS_log_level.get();
-  if (FLAGS_log_verbose.get() && level == "info") {
-    level = "trace";
-  }
+  const std::string level = EffectiveLogLevel(FLAGS_log_level.get(), FLAGS_log_verbose.get());
   LogConfig log_config = BuildLogConfig(log_file.empty() ? nullptr : log_file.c_str(), level,
                                         ParseCategoryLevelsFromConfig(config_file_));
   if (log_file.empty()) {

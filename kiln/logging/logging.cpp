@@ -77,15 +77,14 @@ std::shared_ptr<spdlog::sinks::sink> MakeConsoleSink() {
   return sink;
 }
 
-std::string EffectiveLevelText() {
-  std::string level = FLAGS_log_level.get();
-  if (FLAGS_log_verbose.get() && level == "info") {
+}  // namespace
+
+std::string EffectiveLogLevel(std::string level, bool verbose) {
+  if (verbose && level == "info") {
     level = "trace";
   }
   return level;
 }
-
-}  // namespace
 
 bool ParseLogLevel(std::string_view text, spdlog::level::level_enum* level) {
   static const std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {
@@ -179,7 +178,7 @@ void RegisterLogLevelCallback() {
   auto apply = [](const std::string&) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    ParseLogLevel(EffectiveLevelText(), &state.level);
+    ParseLogLevel(EffectiveLogLevel(FLAGS_log_level.get(), FLAGS_log_verbose.get()), &state.level);
     ApplyLevels(state);
   };
   cvar::RegisterChangeCallback("log_level", apply);

@@ -52,6 +52,9 @@ spdlog::logger* GetLoggerRaw(uint32_t id);
 
 void FlushLogging();
 
+// The level that logging uses: verbose raises "info" (only) to "trace".
+std::string EffectiveLogLevel(std::string level, bool verbose);
+
 // Level names: trace, debug, info, warn (or warning), error, critical, off.
 bool ParseLogLevel(std::string_view text, spdlog::level::level_enum* level);
 
