@@ -12,6 +12,9 @@ inline constexpr uint32_t kEntryPointAddress = 0x82020000;
 
 // Start routines of the title's guest threads.
 inline constexpr uint32_t kMediaWatcherThreadAddress = 0x82020004;
+inline constexpr uint32_t kGridWorkerThreadAddress = 0x82020008;
+inline constexpr uint32_t kSoundThreadAddress = 0x8202000C;
+inline constexpr uint32_t kHandleCloseThreadAddress = 0x82020010;
 
 // Console imports the program answers itself (first word of each import thunk).
 inline constexpr uint32_t kSystemLanguageThunk = 0x820E2144;

@@ -44,4 +44,8 @@ void RandomVector2B(Point2* v) {
   v->x = RandomSigned(arena.halfWidth);
 }
 
+int32_t RandomPaletteIndex() {
+  return console::crt::rand() % 6;
+}
+
 }  // namespace starvane

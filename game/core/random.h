@@ -3,6 +3,8 @@
 // calls decides every value; all arithmetic is single precision.
 #pragma once
 
+#include <cstdint>
+
 #include "game/core/title_data.h"
 
 namespace starvane {
@@ -22,5 +24,7 @@ float RandomSigned(float scale);
 void RandomVector2(Point2* v, float scale);
 // A random point of the arena; y is drawn first.
 void RandomVector2B(Point2* v);
+// One of the six palette entries (0 to 5), both modes' colour pick; one draw.
+int32_t RandomPaletteIndex();
 
 }  // namespace starvane

@@ -56,6 +56,7 @@ TEST_F(RandomTest, DrawsFollowTheGeneratorFromSeedOne) {
     RandomVector2B(&v);
     EXPECT_EQ(v.y, (15724.0f / 16384.0f - 1.0f) * 50.0f) << "y spans the arena's height";
     EXPECT_EQ(v.x, (11478.0f / 16384.0f - 1.0f) * 100.0f);
+    EXPECT_EQ(RandomPaletteIndex(), 29358 % 6);
   });
 }
 
