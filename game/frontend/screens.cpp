@@ -1,22 +1,15 @@
-// The front end's entry points, empty until the menus land: no screen is shown and no
-// menu reacts, so the title stays on its first screen.
+// The front end in a game, empty until it lands: pausing and the end of a game change
+// the game state but show no screen, the HUD and the overlay draw nothing, and the
+// options entry does nothing.
 #include "game/frontend/screens.h"
 #include "game/frontend/front_end_drawing.h"
-#include "game/frontend/menu.h"
 
 namespace starvane {
 
-void UpdateMenu(MenuInput* /*input*/) {}
-void ShowTitleScreen() {}
-void ShowMainMenu(uint8_t /*resetCursor*/) {}
 void ShowPauseMenu(uint8_t /*resetCursor*/) {}
 void ShowResultsScreen(uint8_t /*painterChoice*/) {}
-void ShowHudOnly() {}
-
-void DrawFrontEnd() {}
-
-void PaintCurrentScreen() {}
-
+void EnterOptionsMenu(MenuInput* /*input*/) {}
+void DrawGameHud() {}
 void DrawFrontEndOverlay() {}
 
 }  // namespace starvane
