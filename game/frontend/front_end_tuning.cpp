@@ -76,6 +76,84 @@ TitleScreenLayout BindTitleScreen(const TitleData& data) {
   return title;
 }
 
+// A format of the title data, tried on sample arguments so a bad one stops start-up.
+template <typename... Args>
+std::string GetFormat(const TitleData& data, std::string_view name, const Args&... samples) {
+  std::string format = data.GetString(name);
+  try {
+    (void)fmt::format(fmt::runtime(format), samples...);
+  } catch (const fmt::format_error& error) {
+    throw TitleDataError(fmt::format("title data entry '{}': '{}' does not format ({})", name,
+                                     format, error.what()));
+  }
+  return format;
+}
+
+PauseLayout BindPause(const TitleData& data) {
+  PauseLayout pause;
+  GetPair(data, "front_end.pause.band", pause.band);
+  pause.titleY = data.GetFloat("front_end.pause.title_y");
+  return pause;
+}
+
+HudLayout BindHud(const TitleData& data) {
+  HudLayout hud;
+  hud.livesX = data.GetFloat("front_end.hud.lives_x");
+  hud.bombsX = data.GetFloat("front_end.hud.bombs_x");
+  hud.countY = data.GetFloat("front_end.hud.count_y");
+  hud.lift = data.GetFloat("front_end.hud.lift");
+  hud.countScale = data.GetFloat("front_end.hud.count_scale");
+  hud.swellX = data.GetFloat("front_end.hud.swell_x");
+  hud.livesSwellY = data.GetFloat("front_end.hud.lives_swell_y");
+  hud.livesDecay = data.GetFloat("front_end.hud.lives_decay");
+  hud.bombsDecay = data.GetFloat("front_end.hud.bombs_decay");
+  hud.brighten = data.GetFloat("front_end.hud.brighten");
+  hud.valueY = data.GetFloat("front_end.hud.value_y");
+  hud.columnScale = data.GetFloat("front_end.hud.column_scale");
+  hud.labelMargin = data.GetFloat("front_end.hud.label_margin");
+  GetPair(data, "front_end.hud.score_x", hud.scoreX);
+  GetPair(data, "front_end.hud.best_x", hud.bestX);
+  GetPair(data, "front_end.hud.best_label_width", hud.bestLabelWidth);
+  hud.livesFormat = GetFormat(data, "front_end.hud.lives_format", int32_t{4});
+  hud.bombsFormat = GetFormat(data, "front_end.hud.bombs_format", int32_t{4});
+  hud.iconFormat = GetFormat(data, "front_end.hud.icon_format", int32_t{3}, std::string("abc"));
+  hud.livesIcons = data.GetString("front_end.hud.lives_icons");
+  hud.bombsIcons = data.GetString("front_end.hud.bombs_icons");
+  return hud;
+}
+
+OverlayLayout BindOverlay(const TitleData& data) {
+  return OverlayLayout{
+      .iconSlotWidth = data.GetFloat("front_end.overlay.icon_slot_width"),
+      .iconStep = data.GetFloat("front_end.overlay.icon_step"),
+      .iconSize = data.GetFloat("front_end.overlay.icon_size"),
+      .iconY = data.GetFloat("front_end.overlay.icon_y"),
+      .centring = data.GetFloat("front_end.overlay.centring"),
+  };
+}
+
+ResultsLayout BindResults(const TitleData& data) {
+  ResultsLayout results;
+  GetPair(data, "front_end.results.band", results.band);
+  results.titleY = data.GetFloat("front_end.results.title_y");
+  results.scoreLineY = data.GetFloat("front_end.results.score_line_y");
+  results.scoreLineSize = data.GetFloat("front_end.results.score_line_size");
+  results.scoreLineFormat = GetFormat(data, "front_end.results.score_line_format",
+                                      std::string("SCORE"), std::string("1,000"));
+  GetPair(data, "front_end.results.achievements_band", results.achievementsBand);
+  results.achievementsTitleY = data.GetFloat("front_end.results.achievements_title_y");
+  return results;
+}
+
+WaitLayout BindWait(const TitleData& data) {
+  WaitLayout wait;
+  GetPair(data, "front_end.wait.band", wait.band);
+  wait.textY = data.GetFloat("front_end.wait.text_y");
+  wait.failureBandHeight = data.GetFloat("front_end.wait.failure_band_height");
+  GetPair(data, "front_end.wait.failure_line_offsets", wait.failureLineOffsets);
+  return wait;
+}
+
 }  // namespace
 
 FrontEndTuning BindFrontEndTuning(const TitleData& data) {
@@ -100,6 +178,12 @@ FrontEndTuning BindFrontEndTuning(const TitleData& data) {
   t.optionTitleTextOffset = data.GetFloat("front_end.option_title.text_offset");
   t.confirmBandHeight = data.GetFloat("front_end.confirm.band_height");
   t.confirmSecondLineOffset = data.GetFloat("front_end.confirm.second_line_offset");
+  t.bodyTextHeight = data.GetFloat("front_end.body_text_height");
+  t.pause = BindPause(data);
+  t.hud = BindHud(data);
+  t.overlay = BindOverlay(data);
+  t.results = BindResults(data);
+  t.wait = BindWait(data);
   return t;
 }
 

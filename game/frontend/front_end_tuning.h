@@ -59,6 +59,62 @@ struct TitleScreenLayout {
   float fadeLead = 0.0f;
 };
 
+struct PauseLayout {
+  float band[2] = {0.0f, 0.0f};
+  float titleY = 0.0f;
+};
+
+// Formats of the title data, each checked at binding.
+struct HudLayout {
+  float livesX = 0.0f;
+  float bombsX = 0.0f;
+  float countY = 0.0f;  // also the labels' y
+  float lift = 0.0f;    // per unit of flash
+  float countScale = 0.0f;
+  float swellX = 0.0f;
+  float livesSwellY = 0.0f;
+  float livesDecay = 0.0f;
+  float bombsDecay = 0.0f;
+  float brighten = 0.0f;
+  float valueY = 0.0f;
+  float columnScale = 0.0f;
+  float labelMargin = 0.0f;
+  // Index 1: a second-mode game on a widescreen display.
+  float scoreX[2] = {0.0f, 0.0f};
+  float bestX[2] = {0.0f, 0.0f};
+  float bestLabelWidth[2] = {0.0f, 0.0f};
+  std::string livesFormat;  // one integer
+  std::string bombsFormat;
+  std::string iconFormat;  // the count, then the icon text: that many icons
+  std::string livesIcons;
+  std::string bombsIcons;
+};
+
+struct OverlayLayout {
+  float iconSlotWidth = 0.0f;
+  float iconStep = 0.0f;
+  float iconSize = 0.0f;
+  float iconY = 0.0f;
+  float centring = 0.0f;
+};
+
+struct ResultsLayout {
+  float band[2] = {0.0f, 0.0f};
+  float titleY = 0.0f;
+  float scoreLineY = 0.0f;
+  float scoreLineSize = 0.0f;
+  std::string scoreLineFormat;  // the label, then the score
+  float achievementsBand[2] = {0.0f, 0.0f};
+  float achievementsTitleY = 0.0f;
+};
+
+struct WaitLayout {
+  float band[2] = {0.0f, 0.0f};
+  float textY = 0.0f;
+  float failureBandHeight = 0.0f;
+  float failureLineOffsets[2] = {0.0f, 0.0f};  // second and third line
+};
+
 struct FrontEndTuning {
   float listTop = 0.0f;
   float step = 0.0f;
@@ -81,6 +137,12 @@ struct FrontEndTuning {
   float optionTitleTextOffset = 0.0f;
   float confirmBandHeight = 0.0f;
   float confirmSecondLineOffset = 0.0f;
+  float bodyTextHeight = 0.0f;
+  PauseLayout pause;
+  HudLayout hud;
+  OverlayLayout overlay;
+  ResultsLayout results;
+  WaitLayout wait;
 };
 
 // Throws TitleDataError naming a missing or ill-typed entry.

@@ -7,6 +7,7 @@
 #include "game/core/player_slots.h"
 #include "game/core/strings.h"
 #include "game/display/text.h"
+#include "game/frontend/confirmation.h"
 #include "game/frontend/front_end_list.h"
 #include "game/frontend/front_end_tuning.h"
 #include "game/frontend/menu.h"
@@ -146,14 +147,7 @@ void DrawModeSelect() {
 }
 
 void DrawExitConfirm() {
-  const FrontEndTuning& tuning = GetFrontEndTuning();
-  const float y0 = GetMenu().drawnTop - tuning.confirmBandHeight - tuning.bandGap;
-  DrawMenuRow(y0, y0 + tuning.confirmBandHeight);
-  const float size = tuning.standardTextSize;
-  DrawTextf(tuning.screenMidX, y0 + size, tuning.imageTuningFloat, size, tuning.colours.text, "{}",
-            GetString(kStringExitQuestion));
-  DrawTextf(tuning.screenMidX, y0 + tuning.confirmSecondLineOffset, tuning.imageTuningFloat, size,
-            tuning.colours.text, "{}", GetString(kStringExitRemark));
+  DrawConfirmationLines(kStringExitQuestion, kStringExitRemark);
   DrawMainMenu();
 }
 

@@ -15,8 +15,8 @@ void ShowTitleScreen();
 void ShowMainMenu(uint8_t resetCursor);
 // Opens the pause menu; a non-zero resetCursor puts the cursor on the first entry.
 void ShowPauseMenu(uint8_t resetCursor);
-// Opens the end-of-game screen.
-void ShowResultsScreen(uint8_t painterChoice);
+// Opens the results of a game played to its end, for the controller that played it.
+void ShowResultsScreen();
 // Clears the menu and installs the in-game HUD without items.
 void ShowHudOnly();
 // Choose a mode or go back; reopens on the last mode chosen.

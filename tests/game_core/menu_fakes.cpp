@@ -30,8 +30,8 @@ void ShowMainMenu(uint8_t resetCursor) {
 void ShowPauseMenu(uint8_t resetCursor) {
   Record(fmt::format("ShowPauseMenu({})", resetCursor));
 }
-void ShowResultsScreen(uint8_t painterChoice) {
-  Record(fmt::format("ShowResultsScreen({})", painterChoice));
+void ShowResultsScreen() {
+  Record("ShowResultsScreen");
 }
 void ShowHudOnly() {
   Record("ShowHudOnly");
