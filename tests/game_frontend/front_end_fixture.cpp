@@ -124,6 +124,49 @@ FrontEndTuning TestFrontEndTuning() {
   t.optionTitleTextOffset = 12.0f;
   t.confirmBandHeight = 80.0f;
   t.confirmSecondLineOffset = 48.0f;
+  t.bodyTextHeight = 20.0f;
+  t.pause = {.band = {40.0f, 90.0f}, .titleY = 56.0f};
+  t.hud = {
+      .livesX = 600.0f,
+      .bombsX = 680.0f,
+      .countY = 20.0f,
+      .lift = 8.0f,
+      .countScale = 10.0f,
+      .swellX = 4.0f,
+      .livesSwellY = 6.0f,
+      .livesDecay = 0.5f,
+      .bombsDecay = 0.25f,
+      .brighten = 0.5f,
+      .valueY = 44.0f,
+      .columnScale = 12.0f,
+      .labelMargin = 16.0f,
+      .scoreX = {40.0f, 200.0f},
+      .bestX = {1240.0f, 1080.0f},
+      .bestLabelWidth = {100.0f, 100.0f},
+      .livesFormat = "L{}",
+      .bombsFormat = "B{}",
+      .iconFormat = "{1:.{0}}",
+      .livesIcons = "AAAA",
+      .bombsIcons = "VVVV",
+  };
+  t.overlay = {.iconSlotWidth = 40.0f,
+               .iconStep = 48.0f,
+               .iconSize = 32.0f,
+               .iconY = 300.0f,
+               .centring = 0.5f};
+  t.results = {
+      .band = {100.0f, 200.0f},
+      .titleY = 120.0f,
+      .scoreLineY = 160.0f,
+      .scoreLineSize = 12.0f,
+      .scoreLineFormat = "{}: {}",
+      .achievementsBand = {220.0f, 280.0f},
+      .achievementsTitleY = 240.0f,
+  };
+  t.wait = {.band = {320.0f, 360.0f},
+            .textY = 330.0f,
+            .failureBandHeight = 90.0f,
+            .failureLineOffsets = {40.0f, 64.0f}};
   return t;
 }
 
