@@ -10,11 +10,14 @@ namespace {
 constexpr starvane::pack::PackStep kSteps[] = {
     {"title image", &starvane::pack::PackTitleImage},
     {"textures", &starvane::pack::PackTextures},
+    {"sound banks", &starvane::pack::PackSoundBanks},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--dump")
+    return starvane::pack::DumpBankMain(argc, argv);
   starvane::pack::PackContext context;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
