@@ -22,6 +22,11 @@ std::string FourCharacters(uint32_t tag) {
   return text;
 }
 
+// ": <reason>" for a set errno, else nothing.
+std::string SystemReason(int error) {
+  return error == 0 ? std::string() : std::string(": ") + std::strerror(error);
+}
+
 }  // namespace
 
 std::FILE* OpenHostFile(const std::string& path, const char* mode) {
@@ -110,17 +115,22 @@ void FileStream::ReadChunkData(Chunk* chunk, uint32_t size) {
 }
 
 bool FileStream::SaveChunkTree(const std::string& path, const Chunk* root) {
+  errno = 0;
   std::FILE* out = opener_(path, kWriteMode);
   if (out == nullptr) {
-    Fail(fmt::format("cannot be opened for writing: {}", std::strerror(errno)));
+    Fail("cannot be opened for writing" + SystemReason(errno));
     return false;
   }
-  const bool written = WriteChunk(*this, out, root);
-  const int write_errno = errno;
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed) {
-    Fail(fmt::format("cannot be {}: {}", written ? "closed" : "written",
-                     std::strerror(written ? errno : write_errno)));
+  errno = 0;
+  if (!WriteChunk(*this, out, root)) {
+    const int reason = errno;
+    std::fclose(out);
+    Fail("cannot be written" + SystemReason(reason));
+    return false;
+  }
+  errno = 0;
+  if (std::fclose(out) != 0) {
+    Fail("cannot be closed" + SystemReason(errno));
     return false;
   }
   return true;
