@@ -65,7 +65,6 @@ class FileStream {
   FileOpener opener_;
   std::FILE* file_ = nullptr;
   uint64_t file_size_ = 0;
-  StringTable table_;  // created empty; nothing adds to it
 
  private:
   std::string error_;
