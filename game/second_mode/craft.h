@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "game/second_mode/awards.h"
 #include "game/second_mode/entity.h"
 #include "game/second_mode/entity_allocation.h"
 
@@ -14,9 +15,6 @@ class Craft : public Entity, public FreeListAllocated<Craft> {
  public:
   static constexpr int32_t kStartLives = 3;
   static constexpr int32_t kStartBombs = 3;
-  static constexpr int32_t kFirstBombScore = 25000;
-  static constexpr int32_t kFirstLifeScore = 20000;
-  static constexpr int32_t kFirstPowerUpScore = 2500;
 
   Craft() { flags = FlagCraft; }
   ~Craft() override;
@@ -38,9 +36,9 @@ class Craft : public Entity, public FreeListAllocated<Craft> {
   int32_t weaponKind = 0;
   int32_t powerUpVolleys = 0;
   std::array<int32_t, 4> wallBumpDebounce{};  // per side: SideLowX, SideHighX, SideLowY, SideHighY
-  int32_t nextBombScore = kFirstBombScore;
-  int32_t nextLifeScore = kFirstLifeScore;
-  int32_t nextPowerUpScore = kFirstPowerUpScore;
+  int32_t nextBombScore = kAwardSteps.bomb;
+  int32_t nextLifeScore = kAwardSteps.life;
+  int32_t nextPowerUpScore = kAwardSteps.powerUp;
   uint8_t engineSoundOn = 0;
   uint8_t weaponUpgraded = 0;
   float respawnCountdown = 0.0f;
