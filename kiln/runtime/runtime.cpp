@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "kiln/logging/logging.h"
+#include "kiln/online/title_achievements.h"
 #include "kiln/runtime/guest_services.h"
 
 namespace kiln {
@@ -32,6 +33,9 @@ Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path use
 
 Runtime::~Runtime() {
   kernel_state_.reset();
+  if (online_store_ && online::GetActiveStore() == online_store_.get()) {
+    online::SetActiveStore(nullptr);
+  }
   if (input_system_ && input::GetActiveInputSystem() == input_system_.get()) {
     input::SetActiveInputSystem(nullptr);
   }
@@ -83,6 +87,9 @@ Status Runtime::Setup(const translation::PPCImageInfo& image_info, RuntimeConfig
     }
     input::SetActiveInputSystem(input_system_.get());
   }
+  online_store_ = user_data_root_.empty() ? online::OnlineStore::OpenInMemory()
+                                          : online::OnlineStore::OpenFolder(user_data_root_);
+  online::SetActiveStore(online_store_.get());
   kernel_state_ = std::make_unique<system::KernelState>(*memory_, functions_);
   if (config.kernel_initializer) {
     config.kernel_initializer(*kernel_state_);
@@ -146,6 +153,13 @@ Status Runtime::LoadXexImage(std::string_view path) {
   std::memcpy(memory_->HostAddress(header.image_base), bytes.data(), bytes.size());
   kernel_state_->set_title_id(header.title_id);
   entry_point_ = header.entry_point;
+  uint32_t view_status = 0;
+  if (std::optional<xex::ImageView> view = xex::ImageView::Open(bytes, &view_status)) {
+    std::vector<system::AchievementInfo> achievements =
+        online::ReadTitleAchievements(*view, game_data_root_);
+    online::ApplySlot0Unlocks(*online_store_, &achievements);
+    kernel_state_->achievement_manager().SetAchievements(std::move(achievements));
+  }
   KILN_LOG_INFO(RuntimeLogCategory(), "Loaded {} (title {:08X}, entry point {:08X})", path,
                 header.title_id, header.entry_point);
   return kStatusSuccess;
