@@ -1,6 +1,7 @@
 // The names players go by on the local online services.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace kiln::online {

@@ -32,6 +32,10 @@ Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path use
       metadata_root_(std::move(metadata_root)) {}
 
 Runtime::~Runtime() {
+  if (system_screens_ && online::GetSystemScreens() == system_screens_.get()) {
+    online::SetSystemScreens(nullptr);
+  }
+  system_screens_.reset();
   kernel_state_.reset();
   if (online_store_ && online::GetActiveStore() == online_store_.get()) {
     online::SetActiveStore(nullptr);
@@ -91,10 +95,20 @@ Status Runtime::Setup(const translation::PPCImageInfo& image_info, RuntimeConfig
                                           : online::OnlineStore::OpenFolder(user_data_root_);
   online::SetActiveStore(online_store_.get());
   kernel_state_ = std::make_unique<system::KernelState>(*memory_, functions_);
+  system_screens_ = std::make_unique<online::SystemScreens>(
+      app_context_, imgui_drawer_, graphics_system_.get(), online_store_.get(),
+      &kernel_state_->achievement_manager());
+  online::SetSystemScreens(system_screens_.get());
   if (config.kernel_initializer) {
     config.kernel_initializer(*kernel_state_);
   }
   return kStatusSuccess;
+}
+
+void Runtime::CloseSystemScreens() {
+  if (system_screens_) {
+    system_screens_->CloseNow();
+  }
 }
 
 std::optional<std::string> Runtime::ImageMismatch(const xex::ImageHeader& header) const {
