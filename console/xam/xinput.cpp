@@ -1,36 +1,16 @@
 #include "console/xam/xinput.h"
 
-#include <array>
-#include <mutex>
-
 #include "console/kernel/win32_errors.h"
+#include "console/xam/held_buttons.h"
 #include "console/xam/system_screens.h"
 #include "kiln/input/input_system.h"
 
 namespace console::xam {
 namespace {
 
-// Buttons that were held when a system screen took the pads: ignored until released, so
-// the press that closed a screen does not also act in the title.
-struct HeldMasks {
-  std::mutex mutex;
-  std::array<uint16_t, 4> masks{};
-};
-
-HeldMasks& Held() {
-  static HeldMasks held;
+HeldButtons& Held() {
+  static HeldButtons held;
   return held;
-}
-
-uint16_t FilterButtons(uint32_t user_index, uint16_t buttons) {
-  HeldMasks& held = Held();
-  std::lock_guard lock(held.mutex);
-  if (IsSystemScreenOpen()) {
-    held.masks[user_index] = 0xFFFF;
-    return 0;
-  }
-  held.masks[user_index] &= buttons;  // a released button counts again
-  return buttons & static_cast<uint16_t>(~held.masks[user_index]);
 }
 
 }  // namespace
@@ -44,7 +24,7 @@ uint32_t XInputGetState(uint32_t user_index, XInputState* state) {
   const bool quiet = IsSystemScreenOpen();
   state->packetNumber = pad.packet_number;
   state->gamepad = XInputGamepad{
-      .buttons = FilterButtons(user_index, pad.buttons),
+      .buttons = Held().Filter(user_index, pad.buttons, quiet),
       .leftTrigger = quiet ? uint8_t{0} : pad.left_trigger,
       .rightTrigger = quiet ? uint8_t{0} : pad.right_trigger,
       .thumbLX = quiet ? int16_t{0} : pad.thumb_lx,

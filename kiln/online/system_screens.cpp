@@ -48,6 +48,34 @@ class CloseBarDialog final : public ui::ImGuiDialog {
   bool closed_ = false;
 };
 
+// What the store had to say at start-up (a file set aside), shown over the picture until
+// the player dismisses it; the game goes on beneath it.
+class NoticeDialog final : public ui::ImGuiDialog {
+ public:
+  NoticeDialog(ui::ImGuiDrawer* drawer, std::string text)
+      : ImGuiDialog(drawer), text_(std::move(text)) {
+    Attach();
+  }
+  ~NoticeDialog() override { Detach(); }
+
+  void OnDraw(ImGuiIO& io) override {
+    if (dismissed_) {
+      return;
+    }
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.1f),
+                            ImGuiCond_Appearing, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x * 0.6f, 0.0f), ImGuiCond_Appearing);
+    ImGui::Begin("Online store", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    ImGui::TextWrapped("%s", text_.c_str());
+    dismissed_ = ImGui::Button("OK");
+    ImGui::End();
+  }
+
+ private:
+  std::string text_;
+  bool dismissed_ = false;
+};
+
 }  // namespace
 
 SystemScreens* GetSystemScreens() {
@@ -66,7 +94,17 @@ SystemScreens::SystemScreens(ui::WindowedAppContext* ui_context, ui::ImGuiDrawer
       graphics_(graphics),
       store_(store),
       achievements_(achievements),
-      self_(std::make_shared<SystemScreens*>(this)) {}
+      self_(std::make_shared<SystemScreens*>(this)) {
+  if (ui_context_ != nullptr && drawer_ != nullptr && !store_->notice().empty()) {
+    std::weak_ptr<SystemScreens*> self = self_;
+    ui_context_->CallInUIThread([self] {
+      if (std::shared_ptr<SystemScreens*> screens = self.lock()) {
+        (*screens)->notice_ =
+            std::make_unique<NoticeDialog>((*screens)->drawer_, (*screens)->store_->notice());
+      }
+    });
+  }
+}
 
 SystemScreens::~SystemScreens() {
   self_.reset();
@@ -74,6 +112,7 @@ SystemScreens::~SystemScreens() {
 }
 
 void SystemScreens::CloseNow() {
+  notice_.reset();
   close_bar_.reset();
   dialog_.reset();
   icon_drawer_.reset();

@@ -1,7 +1,8 @@
 // The system screens the title opens over its own picture: the sign-in screen and the
 // achievements overlay. Opening or closing one posts the system-UI notification (9) like
 // the runtime's overlays, and a sign-in that gave a slot another profile posts a sign-in
-// change (10). One screen is open at a time.
+// change (10). One screen is open at a time. A notice of the store (a damaged file set
+// aside) is shown over the picture at start-up.
 #pragma once
 
 #include <atomic>
@@ -57,6 +58,7 @@ class SystemScreens {
   std::unique_ptr<ui::ImmediateDrawer> icon_drawer_;  // UI thread
   std::unique_ptr<ui::ImGuiDialog> dialog_;           // UI thread
   std::unique_ptr<ui::ImGuiDialog> close_bar_;        // UI thread
+  std::unique_ptr<ui::ImGuiDialog> notice_;           // UI thread
   std::atomic<bool> open_{false};
   // Kept by callbacks queued on the UI thread so they can tell this object is gone.
   std::shared_ptr<SystemScreens*> self_;

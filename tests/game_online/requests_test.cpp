@@ -4,6 +4,7 @@
 
 #include "console/kernel/win32_errors.h"
 #include "console/xam/achievements.h"
+#include "console/xam/held_buttons.h"
 #include "console/xam/notify.h"
 #include "console/xam/overlapped.h"
 #include "console/xam/profile_settings.h"
@@ -146,6 +147,33 @@ TEST_F(RequestsTest, SlotsSignInFromTheStore) {
     EXPECT_TRUE(XNotifyGetNext(listener, 0, &id, &parameter));
     EXPECT_EQ(id, kiln::system::kNotificationSigninChanged) << "the change is a sign-in change";
   });
+}
+
+}  // namespace
+}  // namespace console::xam
+
+namespace console::xam {
+namespace {
+
+TEST(HeldButtons, ASystemScreenSwallowsHeldButtonsUntilReleased) {
+  constexpr uint16_t kA = 0x1000;
+  constexpr uint16_t kB = 0x2000;
+  HeldButtons held;
+  struct Step {
+    uint16_t buttons;
+    bool open;
+    uint16_t seen;
+  } steps[] = {
+      {kA, false, kA},     {kA, true, 0},
+      {kA | kB, true, 0},                   // the screen has them
+      {kA | kB, false, 0}, {kB, false, 0},  // still held from the screen
+      {0, false, 0},       {kA | kB, false, kA | kB},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(held.Filter(1, step.buttons, step.open), step.seen)
+        << std::hex << step.buttons << " open " << step.open;
+  }
+  EXPECT_EQ(held.Filter(2, kA, false), kA) << "each pad on its own";
 }
 
 }  // namespace
