@@ -80,4 +80,40 @@ struct SettingsReadResults {
   ProfileSetting* settings = nullptr;
 };
 
+// A leaderboard view to read and the columns wanted (the rows always carry XUID, rank,
+// rating and gamertag).
+struct StatsSpec {
+  uint32_t viewId = 0;
+  uint32_t columnCount = 0;
+  uint16_t columnIds[64] = {};
+};
+
+struct StatsRow {
+  uint64_t xuid = 0;
+  uint32_t rank = 0;  // 1-based; 0 for a player without a row
+  int64_t rating = 0;
+  char gamertag[16] = {};
+  uint32_t columnCount = 0;
+  const void* columns = nullptr;
+};
+
+struct StatsView {
+  uint32_t viewId = 0;
+  uint32_t totalViewRows = 0;  // rows of the whole view
+  uint32_t rowCount = 0;       // rows returned
+  StatsRow* rows = nullptr;
+};
+
+// The start of a statistics read's buffer; the views and their rows follow it.
+struct StatsReadResults {
+  uint32_t viewCount = 0;
+  StatsView* views = nullptr;
+};
+
+// One friend of a friends enumeration; the title reads only the XUID.
+struct FriendRecord {
+  uint64_t xuid = 0;
+  uint8_t rest[188] = {};
+};
+
 }  // namespace console::xam

@@ -50,6 +50,9 @@ namespace console::xam {
 namespace {
 
 bool ShouldFail(RequestKind kind) {
+  if (kind == RequestKind::kRead) {
+    return false;
+  }
   std::stringstream items(FLAGS_kiln_online_fail.get());
   std::string item;
   while (std::getline(items, item, ',')) {
@@ -60,8 +63,8 @@ bool ShouldFail(RequestKind kind) {
   return false;
 }
 
-void Complete(XOverlapped* overlapped, RequestKind kind, const RequestWork& work) {
-  bool done = false;
+void Complete(XOverlapped* overlapped, RequestKind kind, const CountedWork& work) {
+  std::optional<uint32_t> done;
   kiln::online::OnlineStore* store = Store();
   if (store != nullptr && !ShouldFail(kind)) {
     kiln::system::KernelState* kernel = kernel::CurrentKernel();
@@ -74,7 +77,7 @@ void Complete(XOverlapped* overlapped, RequestKind kind, const RequestWork& work
       done = work(*store);
     }
   }
-  overlapped->result = 0;
+  overlapped->result = done.value_or(0);
   overlapped->extendedError = done ? 0 : kExtendedErrorFailed;
   std::atomic_thread_fence(std::memory_order_release);
   overlapped->status = done ? 0 : kErrorFunctionFailed;
@@ -84,7 +87,7 @@ struct Deferred {
   uint64_t due_frame;
   XOverlapped* overlapped;
   RequestKind kind;
-  RequestWork work;
+  CountedWork work;
 };
 
 // Requests waiting for their frame, oldest first.
@@ -129,6 +132,14 @@ kiln::online::OnlineStore* Store() {
 }
 
 uint32_t RunRequest(XOverlapped* overlapped, RequestKind kind, RequestWork work) {
+  return RunCountedRequest(
+      overlapped, kind,
+      [work = std::move(work)](kiln::online::OnlineStore& store) -> std::optional<uint32_t> {
+        return work(store) ? std::optional<uint32_t>(0) : std::nullopt;
+      });
+}
+
+uint32_t RunCountedRequest(XOverlapped* overlapped, RequestKind kind, CountedWork work) {
   overlapped->extendedError = 0;
   overlapped->result = 0;
   overlapped->status = kErrorIoPending;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "console/xam/online_records.h"
 
@@ -16,13 +17,18 @@ class OnlineStore;
 
 namespace console::xam {
 
-enum class RequestKind { kAchievements, kSettingsRead, kSettingsWrite, kSession, kStats };
+// The kinds kiln_online_fail names, and the reads it does not.
+enum class RequestKind { kAchievements, kSettingsRead, kSettingsWrite, kSession, kStats, kRead };
 
 // The work of a request: writes its results and answers whether it succeeded.
 using RequestWork = std::function<bool(kiln::online::OnlineStore& store)>;
 
+// The work of a request with a result word (an item count): none when it failed.
+using CountedWork = std::function<std::optional<uint32_t>(kiln::online::OnlineStore& store)>;
+
 // Accepts the request and answers kErrorIoPending.
 uint32_t RunRequest(XOverlapped* overlapped, RequestKind kind, RequestWork work);
+uint32_t RunCountedRequest(XOverlapped* overlapped, RequestKind kind, CountedWork work);
 
 // The running title's store; null when there is none (requests are then refused).
 kiln::online::OnlineStore* Store();

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "console/kernel/win32_errors.h"
+
 namespace console::xam {
 
 uint32_t XGetOverlappedExtendedError(const XOverlapped* overlapped) {
@@ -10,6 +12,17 @@ uint32_t XGetOverlappedExtendedError(const XOverlapped* overlapped) {
   }
   std::atomic_thread_fence(std::memory_order_acquire);
   return overlapped->extendedError;
+}
+
+uint32_t XGetOverlappedResult(const XOverlapped* overlapped, uint32_t* result, bool /*wait*/) {
+  if (overlapped->status == kErrorIoPending) {
+    return kErrorIoIncomplete;
+  }
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (result != nullptr) {
+    *result = overlapped->result;
+  }
+  return overlapped->status == 0 ? kErrorSuccess : kErrorFunctionFailed;
 }
 
 }  // namespace console::xam

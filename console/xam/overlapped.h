@@ -10,5 +10,9 @@ namespace console::xam {
 // kErrorIoIncomplete while the request is pending, otherwise its extended error (0 for a
 // request that succeeded, and for a block no request used).
 uint32_t XGetOverlappedExtendedError(const XOverlapped* overlapped);
+// kErrorIoIncomplete while pending; otherwise kErrorSuccess with the result word (an item
+// count) in `result`, or kErrorFunctionFailed for a failed request. Requests complete in
+// bounded time on their own, so `wait` changes nothing.
+uint32_t XGetOverlappedResult(const XOverlapped* overlapped, uint32_t* result, bool wait);
 
 }  // namespace console::xam

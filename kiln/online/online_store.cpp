@@ -1,5 +1,6 @@
 #include "kiln/online/online_store.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "kiln/logging/logging.h"
@@ -168,6 +169,30 @@ std::optional<int64_t> OnlineStore::Rating(uint32_t view_id, uint64_t xuid) {
     return std::nullopt;
   }
   return select.Int(0);
+}
+
+std::vector<RatingRow> OnlineStore::RankedRows(uint32_t view_id) {
+  std::vector<RatingRow> rows;
+  std::vector<Profile> profiles = Profiles();
+  Statement select(db_,
+                   "SELECT rowid, xuid, rating FROM leaderboard WHERE view_id = ?1 "
+                   "ORDER BY rating DESC, seq ASC");
+  select.Bind(1, int64_t{view_id});
+  while (select.Step() == SQLITE_ROW) {
+    const auto xuid = static_cast<uint64_t>(select.Int(1));
+    auto profile = std::find_if(profiles.begin(), profiles.end(),
+                                [xuid](const Profile& p) { return p.xuid == xuid; });
+    if (select.ColumnType(2) != SQLITE_INTEGER) {
+      ReportBadRow("leaderboard", select.Int(0), "the rating is not an integer");
+    } else if (profile == profiles.end()) {
+      ReportBadRow("leaderboard", select.Int(0),
+                   fmt::format("no profile has the XUID {:016X}", xuid));
+    } else {
+      rows.push_back(
+          {xuid, static_cast<uint32_t>(rows.size() + 1), select.Int(2), profile->gamertag});
+    }
+  }
+  return rows;
 }
 
 std::optional<uint64_t> OnlineStore::CreateProfile(const std::string& gamertag) {

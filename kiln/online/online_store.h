@@ -46,6 +46,14 @@ struct ViewRating {
   int64_t rating = 0;
 };
 
+// One row of a leaderboard view.
+struct RatingRow {
+  uint64_t xuid = 0;
+  uint32_t rank = 0;  // 1-based, by rating (the earlier write first among equals)
+  int64_t rating = 0;
+  std::string gamertag;
+};
+
 class OnlineStore {
  public:
   // The store in `folder`/online.db, made when missing. A file that is not a database,
@@ -70,6 +78,8 @@ class OnlineStore {
   std::optional<int64_t> GamerSetting(uint64_t xuid, uint32_t setting_id);
   std::vector<AchievementUnlock> Achievements(uint64_t xuid);
   std::optional<int64_t> Rating(uint32_t view_id, uint64_t xuid);
+  // Every row of a view, ranked; rows of unknown players are left out.
+  std::vector<RatingRow> RankedRows(uint32_t view_id);
 
   // Writes; false when the transaction did not commit (logged).
   std::optional<uint64_t> CreateProfile(const std::string& gamertag);

@@ -7,4 +7,4 @@ list(APPEND KILN_SOURCES
   online/system_screens.cpp
   online/title_achievements.cpp
 )
-list(APPEND KILN_PRIVATE_DEPS SQLite::SQLite3 PkgConfig::IMGUI)
+list(APPEND KILN_PRIVATE_DEPS SQLite::SQLite3)

@@ -52,6 +52,8 @@ void OnlineTest::SetUp() {
   GetPendingTasks() = PendingTasks{};
   LiveRunningTask().reset();
   GetLiveSession() = LiveSession{};
+  // Each runtime has its own queue event and thread.
+  RunOnGuestThread([] { StartHandleCloseThread(); });
 }
 
 void OnlineTest::TearDown() {

@@ -1,6 +1,7 @@
-// A set-up runtime (in-memory online store, the title's twelve achievements) whose
-// function table holds the handle-close thread and a start routine that runs a test's
-// body, so tasks and their platform calls run on real guest threads.
+// A set-up runtime (in-memory online store, the title's twelve achievements, the
+// handle-close thread started) whose function table holds the handle-close thread and a
+// start routine that runs a test's body, so tasks and their platform calls run on real
+// guest threads.
 #pragma once
 
 #include <gtest/gtest.h>

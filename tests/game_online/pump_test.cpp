@@ -143,7 +143,6 @@ using HandleCloseTest = testing::OnlineTest;
 
 TEST_F(HandleCloseTest, QueuedHandlesAreClosedByTheThread) {
   RunOnGuestThread([] {
-    StartHandleCloseThread();
     std::vector<console::kernel::Handle> handles;
     for (int i = 0; i < 3; ++i) {
       handles.push_back(console::kernel::CreateEvent(true, false));

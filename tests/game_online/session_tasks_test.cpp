@@ -75,7 +75,6 @@ TEST_F(SessionTasksTest, AFailedSessionSkipsTheScoreAndStillDeletesAndClosesTheH
     EXPECT_EQ(GetLiveSession().started, 0);
     AppendLiveTask(std::make_unique<WriteStatsTask>(0, 10));
     AppendLiveTask(std::make_unique<EndSessionTask>());
-    StartHandleCloseThread();
     PumpFrames(3);
     EXPECT_TRUE(IsLiveIdle());
     for (int tries = 0; console::kernel::LookupHandle(handle) && tries < 2000; ++tries) {
