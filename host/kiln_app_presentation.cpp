@@ -14,6 +14,7 @@
 #include "kiln/gpu/gpu_plugin.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/input/input_system.h"
+#include "kiln/runtime/runtime.h"
 #include "kiln/system/notifications.h"
 #include "kiln/ui/achievement_toast_dialog.h"
 #include "kiln/ui/achievements_overlay_dialog.h"
@@ -208,6 +209,9 @@ std::unique_ptr<ui::AchievementToastDialog> KilnApp::CreateAchievementToast() {
 }
 
 void KilnApp::ReleaseOverlays() {
+  if (runtime_) {
+    runtime_->CloseSystemScreens();  // the title's screens use the ImGui drawer too
+  }
   for (const char* bind : kBindNames) {
     ui::UnregisterBind(bind);
   }

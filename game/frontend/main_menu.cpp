@@ -1,7 +1,7 @@
 // The front end outside a game: the main menu, the mode select that starts a game, the
 // system dialogs, the exit confirmation, and the HUD screen a game starts with.
 #include "console/xam/launch.h"
-#include "console/xam/system_ui.h"
+#include "console/xam/system_screens.h"
 #include "game/core/game_flow.h"
 #include "game/core/game_flow_state.h"
 #include "game/core/player_slots.h"

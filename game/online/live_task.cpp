@@ -1,6 +1,21 @@
 #include "game/online/live_task.h"
 
+#include "console/xam/overlapped.h"
+
 namespace starvane {
+
+bool LiveTask::Poll() {
+  if (overlapped.status == console::xam::kErrorIoPending) {
+    return true;
+  }
+  const uint32_t error = console::xam::XGetOverlappedExtendedError(&overlapped);
+  if (error == 0 || stepAgain != 0) {
+    stepAgain = 0;
+    return Step();
+  }
+  OnFailed(error);
+  return false;
+}
 
 PendingTasks& GetPendingTasks() {
   static PendingTasks tasks;
@@ -18,8 +33,22 @@ void AppendLiveTask(std::unique_ptr<LiveTask> task) {
   tasks.tail = added;
 }
 
+std::unique_ptr<LiveTask>& LiveRunningTask() {
+  static std::unique_ptr<LiveTask> running;
+  return running;
+}
+
 bool IsLiveIdle() {
-  return GetPendingTasks().head == nullptr;
+  return LiveRunningTask() == nullptr && GetPendingTasks().head == nullptr;
+}
+
+void FinishCurrentTask() {
+  std::unique_ptr<LiveTask>& running = LiveRunningTask();
+  if (running == nullptr) {
+    return;
+  }
+  running->OnFinished();
+  running.reset();
 }
 
 }  // namespace starvane

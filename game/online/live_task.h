@@ -6,18 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "console/xam/online_records.h"
+
 namespace starvane {
 
 // The platform's request block, reused for each of a task's successive requests.
-struct OverlappedBlock {
-  uint32_t status = 0;  // kept at 997 while a request is pending
-  uint32_t result = 0;
-  uint32_t context = 0;
-  uint32_t event = 0;
-  uint32_t completionRoutine = 0;
-  uint32_t completionContext = 0;
-  uint32_t extendedError = 0;
-};
+using OverlappedBlock = console::xam::XOverlapped;
 
 class LiveTask {
  public:
@@ -26,9 +20,19 @@ class LiveTask {
   LiveTask(const LiveTask&) = delete;
   LiveTask& operator=(const LiveTask&) = delete;
 
+  // Issues the next request or evaluates the completed one: true while a request is in
+  // flight, false once the task is done.
+  virtual bool Step() { return false; }
+  // True while the last request is pending; then Step after a success (or with
+  // stepAgain set), OnFailed and false after a failure.
+  virtual bool Poll();
+  virtual void OnFinished() {}
+  // `error` is the failed request's extended error.
+  virtual void OnFailed(uint32_t /*error*/) {}
+
   OverlappedBlock overlapped;
   int32_t step = 0;
-  uint8_t stepAgain = 0;
+  uint8_t stepAgain = 0;           // the next Poll steps on even after a failed request
   std::unique_ptr<LiveTask> next;  // the pending list's link
 };
 
@@ -42,7 +46,13 @@ PendingTasks& GetPendingTasks();
 // Links `task` behind the last pending task.
 void AppendLiveTask(std::unique_ptr<LiveTask> task);
 
-// No online work waits. Over the pending list until the pump has a running-task slot.
+// The task that runs now; null when none does.
+std::unique_ptr<LiveTask>& LiveRunningTask();
+
+// No task runs and none is pending.
 bool IsLiveIdle();
+
+// Finishes the running task (OnFinished, then destroyed); nothing when none runs.
+void FinishCurrentTask();
 
 }  // namespace starvane

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "console/xam/online_records.h"
 #include "game/online/live_task.h"
 
 namespace starvane {
@@ -21,33 +22,21 @@ struct LiveSession {
 };
 LiveSession& GetLiveSession();
 
-enum UserDataType : uint8_t {
-  kUserDataInt32 = 1,
-  kUserDataInt64 = 2,
-  kUserDataBinary = 6,
-};
+using console::xam::kUserDataBinary;
+using console::xam::kUserDataInt32;
+using console::xam::kUserDataInt64;
+using console::xam::UserData;
+using console::xam::UserProperty;
+using console::xam::ViewProperties;
 
-struct UserData {
-  uint8_t type = 0;
-  int64_t value = 0;
-};
-
-struct UserProperty {
-  uint32_t propertyId = 0;
-  UserData data;
-};
-
-struct ViewProperties {
-  uint32_t viewId = 0;
-  uint32_t propertyCount = 0;
-  UserProperty* properties = nullptr;
-};
-
-constexpr uint32_t kScorePropertyId = 0x20000003;
+constexpr uint32_t kScorePropertyId = console::xam::kRatingPropertyId;
 
 class CreateSessionTask final : public LiveTask {
  public:
   CreateSessionTask(int32_t userIndex, uint8_t ranked) : userIndex(userIndex), ranked(ranked) {}
+
+  // Sets the user's contexts and creates the session, then joins it locally and starts it.
+  bool Step() override;
 
   LiveSession* session = &GetLiveSession();
   int32_t userIndex;
@@ -60,8 +49,11 @@ class CreateSessionTask final : public LiveTask {
 class WriteStatsTask final : public LiveTask {
  public:
   WriteStatsTask(uint32_t viewId, int64_t score)
-      : property{kScorePropertyId, UserData{kUserDataInt64, score}},
+      : property{kScorePropertyId, UserData{kUserDataInt64, score, {}}},
         viewProperties{viewId, 1, &property} {}
+
+  // Writes the score into a started session; nothing for one that did not start.
+  bool Step() override;
 
   LiveSession* session = &GetLiveSession();
   UserProperty property;
@@ -70,6 +62,13 @@ class WriteStatsTask final : public LiveTask {
 
 class EndSessionTask final : public LiveTask {
  public:
+  // Sets presence off, ends a started session (its failure does not matter) and deletes
+  // the session.
+  bool Step() override;
+  // Hands the session's handle to the handle-close thread and resets the record,
+  // however the task ended.
+  void OnFinished() override;
+
   LiveSession* session = &GetLiveSession();
 };
 

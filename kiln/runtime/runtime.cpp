@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "kiln/logging/logging.h"
+#include "kiln/online/title_achievements.h"
 #include "kiln/runtime/guest_services.h"
 #include "kiln/ui/close_request.h"
 
@@ -37,9 +38,16 @@ void Runtime::set_display_window(ui::Window* window) {
 }
 
 Runtime::~Runtime() {
+  if (system_screens_ && online::GetSystemScreens() == system_screens_.get()) {
+    online::SetSystemScreens(nullptr);
+  }
+  system_screens_.reset();
   kernel_state_.reset();
   if (display_window_ != nullptr) {
     ui::SetClosableWindow(nullptr);
+  }
+  if (online_store_ && online::GetActiveStore() == online_store_.get()) {
+    online::SetActiveStore(nullptr);
   }
   if (input_system_ && input::GetActiveInputSystem() == input_system_.get()) {
     input::SetActiveInputSystem(nullptr);
@@ -92,11 +100,24 @@ Status Runtime::Setup(const translation::PPCImageInfo& image_info, RuntimeConfig
     }
     input::SetActiveInputSystem(input_system_.get());
   }
+  online_store_ = user_data_root_.empty() ? online::OnlineStore::OpenInMemory()
+                                          : online::OnlineStore::OpenFolder(user_data_root_);
+  online::SetActiveStore(online_store_.get());
   kernel_state_ = std::make_unique<system::KernelState>(*memory_, functions_);
+  system_screens_ = std::make_unique<online::SystemScreens>(
+      app_context_, imgui_drawer_, graphics_system_.get(), online_store_.get(),
+      &kernel_state_->achievement_manager());
+  online::SetSystemScreens(system_screens_.get());
   if (config.kernel_initializer) {
     config.kernel_initializer(*kernel_state_);
   }
   return kStatusSuccess;
+}
+
+void Runtime::CloseSystemScreens() {
+  if (system_screens_) {
+    system_screens_->CloseNow();
+  }
 }
 
 std::optional<std::string> Runtime::ImageMismatch(const xex::ImageHeader& header) const {
@@ -155,6 +176,13 @@ Status Runtime::LoadXexImage(std::string_view path) {
   std::memcpy(memory_->HostAddress(header.image_base), bytes.data(), bytes.size());
   kernel_state_->set_title_id(header.title_id);
   entry_point_ = header.entry_point;
+  uint32_t view_status = 0;
+  if (std::optional<xex::ImageView> view = xex::ImageView::Open(bytes, &view_status)) {
+    std::vector<system::AchievementInfo> achievements =
+        online::ReadTitleAchievements(*view, game_data_root_);
+    online::ApplySlot0Unlocks(*online_store_, &achievements);
+    kernel_state_->achievement_manager().SetAchievements(std::move(achievements));
+  }
   KILN_LOG_INFO(RuntimeLogCategory(), "Loaded {} (title {:08X}, entry point {:08X})", path,
                 header.title_id, header.entry_point);
   return kStatusSuccess;

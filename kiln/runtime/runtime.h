@@ -11,6 +11,8 @@
 
 #include "kiln/audio/audio_system.h"
 #include "kiln/input/input_system.h"
+#include "kiln/online/online_store.h"
+#include "kiln/online/system_screens.h"
 #include "kiln/runtime/function_table.h"
 #include "kiln/runtime/guest_memory.h"
 #include "kiln/runtime/runtime_config.h"
@@ -68,6 +70,13 @@ class Runtime {
   input::InputSystem* input_system() const { return input_system_.get(); }
   // Null when the title runs without graphics.
   gpu::GraphicsSystem* graphics_system() const { return graphics_system_.get(); }
+  // The local online-services store (in memory without a user data root); null before
+  // Setup.
+  online::OnlineStore* online_store() const { return online_store_.get(); }
+  // The sign-in and achievements screens the title opens; null before Setup.
+  online::SystemScreens* system_screens() const { return system_screens_.get(); }
+  // UI thread, before the overlays are released: closes an open system screen.
+  void CloseSystemScreens();
 
   // What the application shows the title on; not owned.
   ui::WindowedAppContext* app_context() const { return app_context_; }
@@ -101,7 +110,9 @@ class Runtime {
   std::unique_ptr<audio::AudioSystem> audio_system_;
   std::unique_ptr<input::InputSystem> input_system_;
   runtime::FunctionTable functions_;
+  std::unique_ptr<online::OnlineStore> online_store_;
   std::unique_ptr<system::KernelState> kernel_state_;
+  std::unique_ptr<online::SystemScreens> system_screens_;
   uint32_t entry_point_ = 0;  // 0 until an image is loaded
 };
 

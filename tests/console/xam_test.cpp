@@ -15,7 +15,9 @@ namespace {
 using testing::GuestTest;
 using XamTest = GuestTest;
 
-TEST_F(XamTest, OneLocalUserOnSlotZero) {
+TEST_F(XamTest, OneLocalUserOnSlotZeroWithoutOnlineProfiles) {
+  ASSERT_TRUE(
+      kiln::cvar::SetFlagText("online_profiles", "false", kiln::cvar::ValueSource::kRuntime));
   RunOnGuestThread([] {
     uint64_t xuid = 0;
     EXPECT_EQ(XUserGetXUID(0, &xuid), kErrorSuccess);
@@ -33,6 +35,8 @@ TEST_F(XamTest, OneLocalUserOnSlotZero) {
     EXPECT_EQ(StartupSystemCall(0), 0x800072AFu);
     EXPECT_EQ(InitOnlineRequestTable(0, 0), 0x800072AFu);
   });
+  ASSERT_TRUE(
+      kiln::cvar::SetFlagText("online_profiles", "true", kiln::cvar::ValueSource::kRuntime));
 }
 
 TEST(Video, HighDefinitionWideAt60HzUnlessTheFlagSaysOtherwise) {

@@ -170,7 +170,8 @@ TEST_F(GameMainTest, StartUpRunsEveryModuleInOrder) {
   EXPECT_EQ(GetLanguage(), 1u);
   EXPECT_STREQ(GetString(1), "PLAY");
   EXPECT_EQ(GetPlayerSlot(0)->userId, console::xam::kLocalUserXuid);
-  EXPECT_EQ(GetPlayerSlot(0)->signinState, SigninState::SignedInLocally);
+  EXPECT_EQ(GetPlayerSlot(0)->signinState, SigninState::SignedInOnline)
+      << "a new store's first profile is signed in on slot 0";
   EXPECT_EQ(GetPlayerSlot(1)->userId, 0u);
   auto* read = dynamic_cast<ReadControlsTask*>(GetPendingTasks().head.get());
   ASSERT_NE(read, nullptr) << "the local user's settings are asked for";

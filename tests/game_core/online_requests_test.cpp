@@ -134,7 +134,7 @@ TEST_F(OnlineRequestsTest, ProfileRequests) {
 
   WriteControlsTask* write = PendingAt<WriteControlsTask>(0);
   EXPECT_EQ(write->setting.settingId, kControlsSettingId);
-  EXPECT_EQ(write->setting.data, GetControlSettings(3)) << "index 5 writes controller 3's record";
+  EXPECT_EQ(write->controls, GetControlSettings(3)) << "index 5 writes controller 3's record";
   ReadControlsTask* read = PendingAt<ReadControlsTask>(1);
   EXPECT_EQ(read->userIndex, 1);
   EXPECT_EQ(read->settingId, 0x63E83FFFu);

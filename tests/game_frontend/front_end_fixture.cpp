@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "console/xam/launch.h"
-#include "console/xam/system_ui.h"
+#include "console/xam/system_screens.h"
 #include "game/core/strings.h"
 #include "game/display/display_device.h"
 #include "game/display/quad_batch.h"

@@ -12,13 +12,24 @@
 
 namespace starvane {
 
-// The sound engine as the second mode reaches it: recorded.
+// The sound interface stands in whole, so the engine's own file is never linked: the
+// second mode's requests are recorded, the rest does nothing.
 void PlaySecondaryCue(int32_t id) {
   testing::SoundCalls().push_back(fmt::format("cue {}", id));
 }
 void SetSecondaryCueParam(int32_t id, float value) {
   testing::SoundCalls().push_back(fmt::format("var {} = {}", id, value));
 }
+void StartSoundThread() {}
+void InitSoundSystem() {}
+void ResolveCueNames() {}
+void StartSoundBanks() {}
+void ClearSoundOwnerSlots() {}
+void PlayPrimaryCue(int32_t /*id*/) {}
+void SetPrimaryCueParam(int32_t /*id*/, float /*value*/) {}
+void SetGameMusic(uint8_t /*inGame*/) {}
+void UpdateSoundOwnerSlots() {}
+void UpdateSoundBanks() {}
 
 // InitGameWorld binds the authored data.
 const TitleData& GetTitleData() {

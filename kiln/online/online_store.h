@@ -1,0 +1,114 @@
+// The local online-services store: profiles and the slots they are signed in on, the
+// profile settings, achievements and leaderboard ratings, kept in one SQLite database
+// (online.db in the user data folder, or in memory). Every write is one transaction,
+// committed (WAL, synchronous FULL) before the call returns. Rows read back are checked:
+// a bad one is logged once, naming the file, the table and the fault, and reads as
+// absent.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kiln/online/sqlite_db.h"
+
+namespace kiln::online {
+
+// The profile a new store signs in on slot 0.
+inline constexpr uint64_t kLocalUserXuid = 0x0009000053560001ull;
+inline constexpr const char* kFirstGamertag = "PLAYER 1";
+inline constexpr uint32_t kSlotCount = 4;
+inline constexpr uint32_t kMaxSettingSize = 1000;
+inline constexpr const char* kStoreFileName = "online.db";
+
+struct Profile {
+  uint64_t xuid = 0;
+  std::string gamertag;
+};
+
+struct AchievementUnlock {
+  uint32_t id = 0;
+  uint64_t unlocked_at = 0;  // seconds since 1970
+};
+
+struct TitleSettingValue {
+  uint32_t setting_id = 0;
+  std::vector<uint8_t> data;  // 1 to kMaxSettingSize bytes
+};
+
+struct ViewRating {
+  uint32_t view_id = 0;
+  int64_t rating = 0;
+};
+
+// One row of a leaderboard view.
+struct RatingRow {
+  uint64_t xuid = 0;
+  uint32_t rank = 0;  // 1-based, by rating (the earlier write first among equals)
+  int64_t rating = 0;
+  std::string gamertag;
+};
+
+class OnlineStore {
+ public:
+  // The store in `folder`/online.db, made when missing. A file that is not a database,
+  // fails its check or lacks tables is set aside (online.db.damaged-<UTC time>) for a
+  // fresh one; a newer schema or a folder that cannot be written leaves the file alone
+  // and keeps the store in memory. Each of these is one logged error.
+  static std::unique_ptr<OnlineStore> OpenFolder(const std::filesystem::path& folder);
+  static std::unique_ptr<OnlineStore> OpenInMemory();
+
+  // The file's path, or ":memory:".
+  const std::string& name() const { return name_; }
+  bool in_memory() const { return name_ == ":memory:"; }
+  // What happened at opening that the player should hear about (a file set aside);
+  // empty when nothing.
+  const std::string& notice() const { return notice_; }
+
+  std::vector<Profile> Profiles();
+  std::optional<Profile> FindProfile(uint64_t xuid);
+  // The profile signed in on `slot`; none for an empty slot.
+  std::optional<Profile> SlotProfile(uint32_t slot);
+  std::optional<std::vector<uint8_t>> TitleSetting(uint64_t xuid, uint32_t setting_id);
+  std::optional<int64_t> GamerSetting(uint64_t xuid, uint32_t setting_id);
+  std::vector<AchievementUnlock> Achievements(uint64_t xuid);
+  std::optional<int64_t> Rating(uint32_t view_id, uint64_t xuid);
+  // Every row of a view, ranked; rows of unknown players are left out.
+  std::vector<RatingRow> RankedRows(uint32_t view_id);
+
+  // Writes; false when the transaction did not commit (logged).
+  std::optional<uint64_t> CreateProfile(const std::string& gamertag);
+  // Signs `xuid` in on `slot`, or signs the slot out with 0.
+  bool BindSlot(uint32_t slot, uint64_t xuid);
+  bool WriteTitleSettings(uint64_t xuid, std::span<const TitleSettingValue> settings);
+  // Unlocks those not unlocked yet, into `newly` in the order given.
+  bool UnlockAchievements(uint64_t xuid, std::span<const uint32_t> ids, uint64_t unlocked_at,
+                          std::vector<uint32_t>* newly);
+  // Keeps, per view, the higher of the stored and the given rating.
+  bool WriteRatings(uint64_t xuid, std::span<const ViewRating> ratings);
+
+ private:
+  OnlineStore(std::string name, std::string notice);
+  friend class StoreOpener;
+
+  // Runs `body` in one immediate transaction; false (logged, rolled back) on failure.
+  template <typename Body>
+  bool InTransaction(const char* what, Body body);
+  void ReportBadRow(const char* table, int64_t rowid, const std::string& fault);
+
+  SqliteDb db_;
+  std::string name_;
+  std::string notice_;
+  std::set<std::pair<std::string, int64_t>> reported_rows_;
+};
+
+// The store of the running title; null when there is none.
+OnlineStore* GetActiveStore();
+void SetActiveStore(OnlineStore* store);
+
+}  // namespace kiln::online

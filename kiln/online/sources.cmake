@@ -1,0 +1,10 @@
+list(APPEND KILN_SOURCES
+  online/gamertag.cpp
+  online/online_store.cpp
+  online/signin_dialog.cpp
+  online/sqlite_db.cpp
+  online/store_file.cpp
+  online/system_screens.cpp
+  online/title_achievements.cpp
+)
+list(APPEND KILN_PRIVATE_DEPS SQLite::SQLite3)

@@ -1,0 +1,116 @@
+#include "kiln/online/sqlite_db.h"
+
+namespace kiln::online {
+
+SqliteDb::~SqliteDb() {
+  Close();
+}
+
+bool SqliteDb::Open(const std::string& name, int flags, std::string* error) {
+  Close();
+  if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    *error = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    Close();
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  return true;
+}
+
+void SqliteDb::Close() {
+  if (db_ != nullptr) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+}
+
+bool SqliteDb::Exec(const char* sql, std::string* error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    *error = message != nullptr ? message : LastError();
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+std::optional<int64_t> SqliteDb::QueryInt(const char* sql, std::string* error) {
+  Statement statement(*this, sql);
+  const int rc = statement.ok() ? statement.Step() : SQLITE_ERROR;
+  if (rc == SQLITE_ROW) {
+    return statement.Int(0);
+  }
+  if (rc != SQLITE_DONE) {
+    *error = LastError();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> SqliteDb::QueryText(const char* sql, std::string* error) {
+  Statement statement(*this, sql);
+  const int rc = statement.ok() ? statement.Step() : SQLITE_ERROR;
+  if (rc == SQLITE_ROW) {
+    return statement.Text(0);
+  }
+  if (rc != SQLITE_DONE) {
+    *error = LastError();
+  }
+  return std::nullopt;
+}
+
+std::string SqliteDb::LastError() const {
+  return db_ != nullptr ? sqlite3_errmsg(db_) : "no database";
+}
+
+Statement::Statement(const SqliteDb& db, const char* sql) {
+  if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
+}
+
+Statement::~Statement() {
+  sqlite3_finalize(stmt_);
+}
+
+Statement& Statement::Bind(int index, int64_t value) {
+  sqlite3_bind_int64(stmt_, index, value);
+  return *this;
+}
+
+Statement& Statement::Bind(int index, const std::string& value) {
+  sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::span<const uint8_t> value) {
+  sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+int Statement::Step() {
+  return stmt_ != nullptr ? sqlite3_step(stmt_) : SQLITE_MISUSE;
+}
+
+int Statement::ColumnType(int column) const {
+  return sqlite3_column_type(stmt_, column);
+}
+
+int64_t Statement::Int(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
+
+std::string Statement::Text(int column) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, column);
+  return text != nullptr ? std::string(reinterpret_cast<const char*>(text),
+                                       static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                         : std::string();
+}
+
+std::vector<uint8_t> Statement::Blob(int column) const {
+  const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
+  const int size = sqlite3_column_bytes(stmt_, column);
+  return data != nullptr ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
+}
+
+}  // namespace kiln::online

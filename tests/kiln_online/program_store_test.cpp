@@ -1,0 +1,84 @@
+// The real program and its store: made on the first run, kept by later ones, also after a
+// run that was killed, and a damaged or newer file does not stop the game.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "kiln/base/filesystem.h"
+#include "tests/host/program_runner.h"
+
+namespace starvane {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::ProgramSandbox;
+
+std::string GameData() {
+  return (kiln::filesystem::GetExecutableFolder() / "gamedata").string();
+}
+
+// The first column of the first row of `sql`, as text ("" for none).
+std::string QueryText(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  std::string text;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr) {
+      text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return text;
+}
+
+class ProgramStoreTest : public ::testing::Test {
+ protected:
+  testing::ProgramResult Run(int frames, std::chrono::seconds timeout = std::chrono::seconds(120)) {
+    std::vector<std::string> args = {"--game_data_root=" + GameData(),
+                                     "--gpu_plugin=", "--kiln_unpaced=true", "--log_file=run.log",
+                                     "--user_data_root=" + (sandbox_.folder() / "user").string()};
+    if (frames > 0) {
+      args.push_back("--kiln_exit_after_frames=" + std::to_string(frames));
+    }
+    return sandbox_.Run(args, {}, timeout);
+  }
+  std::filesystem::path Store() const { return sandbox_.folder() / "user" / "online.db"; }
+
+  ProgramSandbox sandbox_;
+};
+
+TEST_F(ProgramStoreTest, TheStoreIsMadeOnceAndSurvivesAKilledRun) {
+  ASSERT_EQ(Run(120).exit_code, 0);
+  EXPECT_EQ(QueryText(Store(), "PRAGMA quick_check"), "ok");
+  EXPECT_EQ(QueryText(Store(), "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(
+      QueryText(Store(), "SELECT gamertag FROM profile JOIN slot USING (xuid) WHERE slot = 0"),
+      "PLAYER 1");
+
+  // Runs until the time-out kills it (SIGKILL).
+  EXPECT_EQ(Run(0, std::chrono::seconds(3)).exit_code, -1);
+  ASSERT_EQ(Run(30).exit_code, 0);
+  EXPECT_EQ(QueryText(Store(), "PRAGMA quick_check"), "ok");
+  EXPECT_EQ(QueryText(Store(), "SELECT count(*) FROM profile"), "1");
+  EXPECT_THAT(sandbox_.ReadFile("run.log"), ::testing::Not(HasSubstr("[online] [error]")));
+}
+
+TEST_F(ProgramStoreTest, DamagedAndNewerFilesAreReportedAndPlayGoesOn) {
+  sandbox_.WriteFile("user/online.db", std::string(5000, '\x7f'));
+  ASSERT_EQ(Run(30).exit_code, 0);
+  EXPECT_THAT(sandbox_.ReadFile("run.log"), HasSubstr("is damaged (not a database"));
+  EXPECT_EQ(QueryText(Store(), "PRAGMA quick_check"), "ok") << "a fresh store";
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Store().c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(Run(30).exit_code, 0);
+  EXPECT_THAT(sandbox_.ReadFile("run.log"), HasSubstr("schema version 99"));
+  EXPECT_EQ(QueryText(Store(), "PRAGMA user_version"), "99") << "left untouched";
+}
+
+}  // namespace
+}  // namespace starvane
