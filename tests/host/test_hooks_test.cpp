@@ -123,26 +123,17 @@ TEST(TestHooks, HooksThatCannotWriteStopStartUp) {
   }
 }
 
-// /dev/full takes the file and then fails every write.
-TEST(TestHooks, AnOutputThatFailsLaterFailsTheRun) {
+// /dev/full takes the file and then fails every write. (Only for the capture: libpng
+// removes a file it fails to write, and would remove the device.)
+TEST(TestHooks, ACaptureThatFailsLaterFailsTheRun) {
   ProgramSandbox sandbox;
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  } cases[] = {
-      {{"--kiln_audio_capture=/dev/full"}, "Not written: audio capture /dev/full: "},
-      {{"--gpu_plugin=gl", "--kiln_screenshot=2:/dev/full"},
-       "Not written: screenshot of frame 2 (/dev/full): "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::vector<std::string> args = {"--game_data_root=" + GameData(), "--log_file=run.log",
-                                     "--kiln_unpaced=true", "--kiln_exit_after_frames=3"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    auto result = sandbox.Run(args, kHeadless);
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("[core] [error] " + c.message));
-  }
+  auto result =
+      sandbox.Run({"--game_data_root=" + GameData(), "--log_file=run.log", "--kiln_unpaced=true",
+                   "--kiln_exit_after_frames=3", "--kiln_audio_capture=/dev/full"},
+                  kHeadless);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(sandbox.ReadFile("run.log"),
+              HasSubstr("[core] [error] Not written: audio capture /dev/full: "));
 }
 
 }  // namespace
