@@ -39,8 +39,7 @@ int RunApp(int argc, char** argv, const PlatformHooks& hooks) {
   }
   app->set_options(std::move(options));
 
-  const bool started = app->InitializeApp();
-  int result = started ? ExitCodeAfterOutputs(context.RunMainMessageLoop()) : 1;
+  int result = app->InitializeApp() ? ExitCodeAfterOutputs(context.RunMainMessageLoop()) : 1;
 
   context.ExecutePendingFunctionsFromUIThread(false);
   app->DestroyApp();

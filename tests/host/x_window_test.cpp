@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -173,22 +174,29 @@ TEST(XWindow, TheDebugOverlayIsSeenAndTheWindowClosesAsAWindowManagerClosesIt) {
   ASSERT_TRUE(found) << "the window never appeared";
   const std::string window = found->substr(0, found->find('\n'));
 
-  auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
   auto bright_now = [&] {
     std::optional<WindowPixels> pixels = ReadWindow(display, window);
     EXPECT_TRUE(pixels) << "the window's pixels could not be read";
     return pixels ? BrightPixelsTopLeft(*pixels) : -1;
   };
-  settle();
+  // A busy machine draws slowly: wait for what is expected, up to a generous limit.
+  auto wait_for = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 60 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return done();
+  };
+  ASSERT_TRUE(wait_for([&] {
+    return sandbox.ReadFile("run.log").find("[runtime] [info] Loaded ") != std::string::npos;
+  })) << "the title never started";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   const int before = bright_now();
   ASSERT_TRUE(Output(xdotool + "windowfocus --sync " + window + " key F3"));
-  settle();
-  const int shown = bright_now();
+  EXPECT_TRUE(wait_for([&] { return bright_now() > before + 200; }))
+      << "the debug overlay's text is not seen";
   ASSERT_TRUE(Output(xdotool + "key F3"));
-  settle();
-  const int hidden = bright_now();
-  EXPECT_GT(shown, before + 200) << "the debug overlay's text is not seen";
-  EXPECT_LE(hidden, before + 20) << "the debug overlay is still seen after F3 again";
+  EXPECT_TRUE(wait_for([&] { return bright_now() <= before + 20; }))
+      << "the debug overlay is still seen after F3 again";
 
   ASSERT_TRUE(testing::SendDeleteWindow(display, window));
   auto result = sandbox.Wait(program, std::chrono::seconds(60));
