@@ -1,9 +1,11 @@
 #include "host/app_main.h"
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 
 #include "host/starvane_app.h"
+#include "host/test_hooks.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/logging/logging.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
@@ -26,12 +28,18 @@ int RunApp(int argc, char** argv, const PlatformHooks& hooks) {
   std::unique_ptr<WindowedApp> app = GetAppCreator()(context);
   std::map<std::string, std::string> options;
   const auto& names = app->positional_option_names();
+  if (positional.size() > names.size()) {
+    // A word the program does not take is a mistake to point at, not one to drop.
+    std::cerr << (argc > 0 ? argv[0] : "program") << ": unexpected argument '"
+              << positional[names.size()] << "' (see --help)\n";
+    return 1;
+  }
   for (size_t i = 0; i < std::min(names.size(), positional.size()); ++i) {
     options[names[i]] = positional[i];
   }
   app->set_options(std::move(options));
 
-  int result = app->InitializeApp() ? context.RunMainMessageLoop() : 1;
+  int result = app->InitializeApp() ? ExitCodeAfterOutputs(context.RunMainMessageLoop()) : 1;
 
   context.ExecutePendingFunctionsFromUIThread(false);
   app->DestroyApp();

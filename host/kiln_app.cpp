@@ -1,5 +1,7 @@
 #include "host/kiln_app.h"
 
+#include <map>
+#include <optional>
 #include <system_error>
 
 #include "host/host_log.h"
@@ -50,6 +52,27 @@ bool KilnApp::InitializeApp() {
 
 bool KilnApp::SetupEnvironment() {
   const std::filesystem::path exe_folder = filesystem::GetExecutableFolder();
+  // The configuration file is applied before any flag is read, so every flag (the data
+  // roots among them) works from the file too.
+  const std::filesystem::path loaded_config = exe_folder / (name() + ".toml");
+  std::error_code ec;
+  const bool config_exists = std::filesystem::exists(loaded_config, ec);
+  if (config_exists) {
+    std::string error;
+    if (!cvar::LoadConfig(loaded_config, &error)) {
+      // A broken configuration file stops start-up instead of running with half of it.
+      HOST_LOG_ERROR("SetupEnvironment", "Cannot load config: {}", error);
+      return false;
+    }
+  }
+  std::string category_error;
+  std::optional<std::map<std::string, std::string>> category_levels =
+      ParseCategoryLevelsFromConfig(loaded_config, &category_error);
+  if (!category_levels) {
+    HOST_LOG_ERROR("SetupEnvironment", "Cannot load config: {}", category_error);
+    return false;
+  }
+
   PathConfig paths;
   paths.game_data_root = std::filesystem::path(FLAGS_game_data_root.get());
   paths.user_data_root = std::filesystem::path(FLAGS_user_data_root.get());
@@ -62,7 +85,7 @@ bool KilnApp::SetupEnvironment() {
     paths.cache_root = paths.user_data_root / "cache";
   }
   paths.metadata_root = std::filesystem::path(FLAGS_metadata_root.get());
-  paths.config_file = exe_folder / (name() + ".toml");
+  paths.config_file = loaded_config;
 
   AdjustPaths(paths);
   game_data_root_ = paths.game_data_root;
@@ -73,21 +96,10 @@ bool KilnApp::SetupEnvironment() {
   config_file_ = paths.config_file;
   path_config_ = std::move(paths);
 
-  std::error_code ec;
-  const bool config_exists = std::filesystem::exists(config_file_, ec);
-  if (config_exists) {
-    std::string error;
-    if (!cvar::LoadConfig(config_file_, &error)) {
-      // A broken configuration file stops start-up instead of running with half of it.
-      HOST_LOG_ERROR("SetupEnvironment", "Cannot load config: {}", error);
-      return false;
-    }
-  }
-
   std::string log_file = FLAGS_log_file.get();
   const std::string level = EffectiveLogLevel(FLAGS_log_level.get(), FLAGS_log_verbose.get());
   LogConfig log_config = BuildLogConfig(log_file.empty() ? nullptr : log_file.c_str(), level,
-                                        ParseCategoryLevelsFromConfig(config_file_));
+                                        std::move(*category_levels));
   if (log_file.empty()) {
     log_config.app_name = name();
     log_config.log_folder = (exe_folder / "logs").string();
@@ -100,7 +112,7 @@ bool KilnApp::SetupEnvironment() {
   OnLoggingReady();
 
   if (config_exists) {
-    HOST_LOG_DEBUG("SetupEnvironment", "Loaded config: {}", config_file_.string());
+    HOST_LOG_DEBUG("SetupEnvironment", "Loaded config: {}", loaded_config.string());
   }
   HOST_LOG_DEBUG("SetupEnvironment", "{} starting", name());
   HOST_LOG_DEBUG("SetupEnvironment", "  Game directory: {}", game_data_root_.string());

@@ -145,6 +145,7 @@ class KilnApp : public WindowedApp, public ui::WindowListener, public ui::Window
   const PathConfig& path_config() const { return path_config_; }
   const std::shared_ptr<LogCaptureSink>& log_capture_sink() const { return log_capture_sink_; }
   Runtime* runtime() const { return runtime_.get(); }
+  ui::Window* window() const { return window_.get(); }
 
  protected:
   ResumeCallback MakeResumeCallback();

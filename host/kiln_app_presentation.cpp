@@ -7,6 +7,7 @@
 #include "host/host_log.h"
 #include "host/kiln_app.h"
 #include "host/log_capture_sink.h"
+#include "host/test_hooks.h"
 #include "kiln/audio/sdl/sdl_audio_system.h"
 #include "kiln/base/message_box.h"
 #include "kiln/cvar/cvar.h"
@@ -82,6 +83,9 @@ bool KilnApp::SetupPresentation() {
       ShowSimpleMessageBox(SimpleMessageBoxType::kError, text);
       return false;
     }
+  }
+  if (!CheckTestHooks(graphics_system_ != nullptr)) {
+    return false;
   }
   if (graphics_system_ != nullptr) {
     const uint32_t status = graphics_system_->SetupPresentation(app_context());

@@ -6,6 +6,7 @@
 #include "host/entry_path.h"
 #include "host/host_log.h"
 #include "host/kiln_app.h"
+#include "host/test_hooks.h"
 #include "kiln/base/message_box.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/runtime/runtime.h"
@@ -35,8 +36,11 @@ bool KilnApp::ConstructRuntime(const PathConfig& paths) {
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(paths.game_data_root, ec)) {
-    ReportStartupFailure("ConstructRuntime", fmt::format("--game_data_root does not exist: {}",
-                                                         paths.game_data_root.string()));
+    const bool exists = std::filesystem::exists(paths.game_data_root, ec);
+    ReportStartupFailure(
+        "ConstructRuntime",
+        fmt::format("--game_data_root {}: {}", exists ? "is not a directory" : "does not exist",
+                    paths.game_data_root.string()));
     return false;
   }
   game_data_root_ = paths.game_data_root;
@@ -181,8 +185,9 @@ void KilnApp::OnClosing() {
     runtime_->kernel_state()->TerminateTitle();
   }
   HOST_LOG_INFO("OnClosing", "Title terminated; hard-exiting process.");
+  const int exit_code = ExitCodeAfterOutputs(0);
   FlushLogging();
-  _exit(0);
+  _exit(exit_code);
 }
 
 void KilnApp::DestroyApp() {

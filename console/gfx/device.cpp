@@ -3,6 +3,7 @@
 
 #include "console/gfx/blend_word.h"
 #include "console/gfx/objects.h"
+#include "console/kernel/guest_thread.h"
 #include "kiln/chrono/frame_clock.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/logging/logging.h"
@@ -204,6 +205,11 @@ void Present(Device* device) {
     state.pacer.Pace(refresh_rate);
   }
   kiln::chrono::NotifyFramePresented();
+  if (kiln::chrono::FrameLimitReached()) {
+    // The run ends with this frame (kiln_exit_after_frames): the window is closing, and
+    // the title presents nothing more.
+    console::kernel::WaitForTermination();
+  }
 }
 
 }  // namespace console::gfx

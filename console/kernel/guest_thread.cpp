@@ -29,6 +29,15 @@ void ExitIfTerminating() {
   }
 }
 
+void WaitForTermination() {
+  kiln::system::KernelState* kernel = CurrentKernel();
+  if (kernel == nullptr) {
+    return;
+  }
+  kernel->dispatcher().Wait([] { return false; }, std::nullopt, true);
+  ExitIfTerminating();
+}
+
 uint64_t CallProgramAnswer(uint32_t thunk, std::initializer_list<uint64_t> arguments) {
   kiln::system::XThread* thread = kiln::system::XThread::GetCurrentThread();
   if (thread == nullptr) {

@@ -22,6 +22,10 @@ std::span<const uint8_t> GuestBytes(uint32_t address, uint32_t size);
 // termination released); returns on a host thread.
 void ExitIfTerminating();
 
+// Blocks the calling guest thread until its title terminates, then ends it; returns at
+// once on a host thread.
+void WaitForTermination();
+
 // Calls the function at the import thunk `thunk` with `arguments` in r3 upwards and
 // answers r3. On a host thread, or when the table has no such function, answers 0.
 uint64_t CallProgramAnswer(uint32_t thunk, std::initializer_list<uint64_t> arguments);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "kiln/base/run_outputs.h"
 #include "kiln/logging/logging.h"
 
 namespace kiln::audio {
@@ -59,23 +62,31 @@ std::vector<uint8_t> BuildHeader(uint32_t channel_count, uint32_t sample_rate) {
 
 }  // namespace
 
+std::string CaptureOutputName(const std::filesystem::path& path) {
+  return "audio capture " + path.string();
+}
+
 std::unique_ptr<WavCapture> WavCapture::Open(const std::filesystem::path& path,
                                              uint32_t channel_count, uint32_t sample_rate) {
   auto category = KILN_LOG_CATEGORY("audio");
+  auto fail = [&] {
+    const std::string why = std::strerror(errno);
+    KILN_LOG_ERROR(category, "Cannot write the audio capture {}: {}", path.string(), why);
+    OutputFailed(CaptureOutputName(path), why);
+  };
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    KILN_LOG_ERROR(category, "Cannot write the audio capture {}: {}", path.string(),
-                   std::strerror(errno));
+    fail();
     return nullptr;
   }
   std::vector<uint8_t> header = BuildHeader(channel_count, sample_rate);
-  if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) {
-    KILN_LOG_ERROR(category, "Cannot write the audio capture {}: {}", path.string(),
-                   std::strerror(errno));
+  // Writes are buffered: a full disk shows only when the buffer is flushed.
+  if (std::fwrite(header.data(), 1, header.size(), file) != header.size() ||
+      std::fflush(file) != 0) {
+    fail();
     std::fclose(file);
     return nullptr;
   }
-  std::fflush(file);
   KILN_LOG_INFO(category, "Capturing the audio output to {} ({} channels, {} Hz)", path.string(),
                 channel_count, sample_rate);
   return std::unique_ptr<WavCapture>(new WavCapture(file, path, channel_count));
@@ -94,16 +105,26 @@ void WavCapture::Write(const float* interleaved, uint32_t sample_count) {
   }
   size_t values = static_cast<size_t>(sample_count) * channel_count_;
   if (std::fwrite(interleaved, sizeof(float), values, file_) != values) {
-    failed_ = true;
-    KILN_LOG_ERROR(KILN_LOG_CATEGORY("audio"),
-                   "Writing the audio capture {} failed; the capture stops here", path_.string());
+    Fail();
     return;
   }
   samples_written_ += sample_count;
-  UpdateSizes();
+  if (!UpdateSizes()) {
+    Fail();
+  }
 }
 
-void WavCapture::UpdateSizes() {
+void WavCapture::Fail() {
+  failed_ = true;
+  const std::string why = std::strerror(errno);
+  KILN_LOG_ERROR(KILN_LOG_CATEGORY("audio"),
+                 "Writing the audio capture {} failed ({}); the capture stops here", path_.string(),
+                 why);
+  OutputFailed(CaptureOutputName(path_),
+               fmt::format("stopped near sample frame {}: {}", samples_written_, why));
+}
+
+bool WavCapture::UpdateSizes() {
   // RIFF sizes are 32-bit: past 4 GB the header keeps naming the first 4 GB.
   constexpr uint64_t kMaxDataBytes = UINT32_MAX - kHeaderSize;
   uint64_t frame_bytes = uint64_t{channel_count_} * sizeof(float);
@@ -120,7 +141,8 @@ void WavCapture::UpdateSizes() {
   put(kFactFramesOffset, data_size / static_cast<uint32_t>(frame_bytes));
   put(kDataSizeOffset, data_size);
   std::fseek(file_, 0, SEEK_END);
-  std::fflush(file_);
+  // Writes are buffered: a full disk shows only when they are flushed.
+  return std::fflush(file_) == 0;
 }
 
 }  // namespace kiln::audio

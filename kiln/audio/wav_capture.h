@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace kiln::audio {
+
+// The capture as the run's outputs name it (kiln/base/run_outputs.h).
+std::string CaptureOutputName(const std::filesystem::path& path);
 
 class WavCapture {
  public:
@@ -24,7 +28,10 @@ class WavCapture {
 
  private:
   WavCapture(std::FILE* file, std::filesystem::path path, uint32_t channel_count);
-  void UpdateSizes();
+  // False when the file cannot take the bytes.
+  bool UpdateSizes();
+  // Logs the failed write and stops the capture; the run then ends with exit code 1.
+  void Fail();
 
   std::FILE* file_;
   std::filesystem::path path_;

@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -55,12 +54,12 @@ void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view message) {
       return;
     }
   }
-  std::string text(message);
-  if (HasDisplay() && SDL_ShowSimpleMessageBox(SdlFlags(type), program_invocation_short_name,
-                                               text.c_str(), nullptr) == 0) {
-    return;
+  // Without a display there is no box: the caller's log line, on standard error, is the
+  // one place the user reads the text.
+  if (HasDisplay()) {
+    std::string text(message);
+    SDL_ShowSimpleMessageBox(SdlFlags(type), program_invocation_short_name, text.c_str(), nullptr);
   }
-  std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {

@@ -12,7 +12,8 @@ enum class SimpleMessageBoxType : int {
   kError = 2,
 };
 
-// Shows a modal box through SDL; without a display the text goes to stderr.
+// Shows a modal box through SDL; without a display nothing is shown. Callers log the
+// same text, so a run without a display still prints it (once) on standard error.
 void ShowSimpleMessageBox(SimpleMessageBoxType type, std::string_view message);
 
 // Tests replace the box with a recorder; an empty function restores the box.

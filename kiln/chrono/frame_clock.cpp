@@ -1,5 +1,6 @@
 #include "kiln/chrono/frame_clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -16,6 +17,9 @@ struct ClockState {
   uint64_t frames = 0;
   std::map<uint64_t, FrameListener> listeners;
   uint64_t next_listener_id = 1;
+  // Held while the limit handlers run, so removing one waits for it to finish.
+  std::mutex limit_handlers_mutex;
+  std::map<uint64_t, std::function<void()>> limit_handlers;
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -55,6 +59,39 @@ void NotifyFramePresented() {
   for (const auto& [id, listener] : listeners) {
     listener(frames);
   }
+  if (frames == FrameLimit()) {
+    std::lock_guard lock(state.limit_handlers_mutex);
+    for (const auto& [id, handler] : state.limit_handlers) {
+      handler();
+    }
+  }
+}
+
+uint64_t FrameLimit() {
+  return static_cast<uint64_t>(std::max(FLAGS_kiln_exit_after_frames.get(), 0));
+}
+
+bool FrameLimitReached() {
+  const uint64_t limit = FrameLimit();
+  return limit != 0 && PresentedFrameCount() >= limit;
+}
+
+uint64_t AddFrameLimitHandler(std::function<void()> handler) {
+  auto& state = State();
+  std::lock_guard lock(state.limit_handlers_mutex);
+  uint64_t id;
+  {
+    std::lock_guard ids(state.mutex);
+    id = state.next_listener_id++;
+  }
+  state.limit_handlers.emplace(id, std::move(handler));
+  return id;
+}
+
+void RemoveFrameLimitHandler(uint64_t id) {
+  auto& state = State();
+  std::lock_guard lock(state.limit_handlers_mutex);
+  state.limit_handlers.erase(id);
 }
 
 uint64_t AddFrameListener(FrameListener listener) {

@@ -24,6 +24,16 @@ using FrameListener = std::function<void(uint64_t frame_count)>;
 uint64_t AddFrameListener(FrameListener listener);
 void RemoveFrameListener(uint64_t id);
 
+// The presented frame that ends the run (kiln_exit_after_frames), 0 for none.
+uint64_t FrameLimit();
+// True once the limit's frame has been presented: the title presents nothing more.
+bool FrameLimitReached();
+// `handler` runs on the presenting thread right after the limit's frame and its frame
+// listeners, so that frame's audio is rendered before the run is closed. A handler must
+// not add or remove limit handlers; RemoveFrameLimitHandler returns once it is not running.
+uint64_t AddFrameLimitHandler(std::function<void()> handler);
+void RemoveFrameLimitHandler(uint64_t id);
+
 // Nanoseconds of game time since the process started: real (steady clock) time when
 // paced, presented frames times 1/60 s when unpaced.
 uint64_t GameTimeNanoseconds();

@@ -51,6 +51,11 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
       result.help_requested = true;
       continue;
     }
+    if (arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') {
+      // Most likely a flag typed with one dash: never take it for a word.
+      result.error = "unknown option " + arg + " (flags start with --)";
+      return result;
+    }
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
       result.positional.push_back(arg);
       continue;

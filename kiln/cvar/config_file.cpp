@@ -113,6 +113,12 @@ bool SaveConfig(const std::filesystem::path& path, std::string* error) {
     }
   }
   for (const FlagInfo& flag : ListFlags()) {
+    // Only what was changed while running is the user's choice to keep; a value from the
+    // command line or the environment was meant for this run, and the file's own entries
+    // stay as the user wrote them.
+    if (flag.source != ValueSource::kRuntime) {
+      continue;
+    }
     root.erase(flag.name);
     toml::table* category = root[flag.category].as_table();
     if (flag.value == flag.default_text) {

@@ -128,8 +128,10 @@ void ApplyEnvironment();
 // table named after the flag's category; the [log_categories] table belongs to logging.
 bool LoadConfig(const std::filesystem::path& path, std::string* error = nullptr);
 
-// Writes every flag whose value differs from its default into the file, keeping the
-// file's other tables and keys.
+// Writes the flags changed while the program runs (ValueSource::kRuntime) into the file,
+// removing those set back to their default; every other key and table of the file stays
+// as it was, and values that came from the command line or the environment are never
+// written.
 bool SaveConfig(const std::filesystem::path& path, std::string* error = nullptr);
 
 using ChangeCallback = std::function<void(const std::string& value)>;

@@ -22,9 +22,20 @@ KILN_DEFINE_FLAG(int32_t, kilncrt_heap_size_mb, 256, "Kernel",
                  "Size in megabytes of the guest C runtime heap, for titles that ask for one.",
                  kiln::cvar::kLifecycleStartup);
 
+namespace {
+
+std::optional<std::string> NotNegative(const int32_t& value) {
+  if (value < 0) {
+    return "must be 0 or more";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 KILN_DEFINE_FLAG(int32_t, kiln_exit_after_frames, 0, "Testing",
                  "Close the window after this many presented frames (0: never).",
-                 kiln::cvar::kLifecycleStartup);
+                 kiln::cvar::kLifecycleStartup, &NotNegative);
 KILN_DEFINE_FLAG(std::string, kiln_screenshot, "", "Testing",
                  "Save presented frames as PNG files: FRAME:PATH;FRAME:PATH.",
                  kiln::cvar::kLifecycleStartup);
@@ -35,5 +46,4 @@ KILN_DEFINE_FLAG(std::string, kiln_input_script, "", "Testing",
                  "Replay controller states from this script file (see the README).",
                  kiln::cvar::kLifecycleStartup);
 KILN_DEFINE_FLAG(std::string, kiln_audio_capture, "", "Testing",
-                 "Write the mixed audio output to this WAV file.",
-                 kiln::cvar::kLifecycleStartup);
+                 "Write the mixed audio output to this WAV file.", kiln::cvar::kLifecycleStartup);

@@ -44,4 +44,8 @@ std::optional<ScreenshotSchedule> ParseScreenshotSchedule(std::string_view text,
   return schedule;
 }
 
+std::string ScreenshotOutputName(uint64_t frame, const std::filesystem::path& path) {
+  return fmt::format("screenshot of frame {} ({})", frame, path.string());
+}
+
 }  // namespace kiln::gpu

@@ -109,6 +109,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
   uint64_t last_frame = 0;
   size_t line_number = 0;
   size_t pos = 0;
+  // Editors on some systems start UTF-8 files with a byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) {
+    pos = kByteOrderMark.size();
+  }
   while (pos < text.size()) {
     size_t end = std::min(text.find('\n', pos), text.size());
     std::string_view line = text.substr(pos, end - pos);
@@ -173,8 +178,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& path, FrameCounter frames,
                                              std::string* error) {
+  // A folder opens as a stream on this system and reads as empty: refuse it by name.
+  std::error_code ec;
   std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  if (!file || std::filesystem::is_directory(path, ec)) {
     *error = fmt::format("{}: cannot be read", path.string());
     return std::nullopt;
   }

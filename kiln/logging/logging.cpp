@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -9,6 +13,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <toml++/toml.h>
 
+#include "kiln/base/string_util.h"
 #include "kiln/cvar/flag.h"
 #include "kiln/logging/logging.h"
 
@@ -49,6 +54,7 @@ struct LoggingState {
   std::array<std::atomic<spdlog::logger*>, kMaxCategories> raw{};
   spdlog::level::level_enum level = spdlog::level::info;
   std::map<std::string, std::string> category_levels;
+  int default_log_lock = -1;
 };
 
 LoggingState& State() {
@@ -71,6 +77,24 @@ void ApplyLevels(LoggingState& state) {
   }
 }
 
+// Takes the default log file for this process with an advisory lock held until it exits
+// (the descriptor is kept open); false when another running instance holds it.
+bool LockDefaultLog(LoggingState& state, const std::string& path) {
+  if (state.default_log_lock >= 0) {
+    return true;
+  }
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return true;  // the file sink reports why it cannot be opened
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  state.default_log_lock = fd;
+  return true;
+}
+
 std::shared_ptr<spdlog::sinks::sink> MakeConsoleSink() {
   auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
   sink->set_pattern("[%H:%M:%S.%e] [%n] [%^%l%$] %v");
@@ -80,7 +104,7 @@ std::shared_ptr<spdlog::sinks::sink> MakeConsoleSink() {
 }  // namespace
 
 std::string EffectiveLogLevel(std::string level, bool verbose) {
-  if (verbose && level == "info") {
+  if (verbose && string::ascii_equal_case(level, "info")) {
     level = "trace";
   }
   return level;
@@ -94,7 +118,7 @@ bool ParseLogLevel(std::string_view text, spdlog::level::level_enum* level) {
       {"critical", spdlog::level::critical}, {"off", spdlog::level::off},
   };
   for (const auto& [name, value] : kLevels) {
-    if (text == name) {
+    if (string::ascii_equal_case(text, name)) {
       *level = value;
       return true;
     }
@@ -111,24 +135,35 @@ void InitLoggingEarly() {
   }
 }
 
-std::map<std::string, std::string> ParseCategoryLevelsFromConfig(
-    const std::filesystem::path& config_path) {
+std::optional<std::map<std::string, std::string>> ParseCategoryLevelsFromConfig(
+    const std::filesystem::path& config_path, std::string* error) {
   std::map<std::string, std::string> levels;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(config_path, ec)) {
     return levels;
   }
+  toml::table root;
   try {
-    toml::table root = toml::parse_file(config_path.string());
-    if (const toml::table* table = root["log_categories"].as_table()) {
-      for (auto&& [key, node] : *table) {
-        if (auto text = node.value<std::string>()) {
-          levels.emplace(std::string(key.str()), *text);
-        }
-      }
-    }
+    root = toml::parse_file(config_path.string());
   } catch (const toml::parse_error&) {
     // LoadConfig reports a broken file; logging just keeps its defaults.
+    return levels;
+  }
+  if (const toml::table* table = root["log_categories"].as_table()) {
+    for (auto&& [key, node] : *table) {
+      std::optional<std::string> text = node.value_exact<std::string>();
+      spdlog::level::level_enum level;
+      if (!text || !ParseLogLevel(*text, &level)) {
+        if (error) {
+          *error = fmt::format(
+              "{}:{}: log category '{}' needs a level name (trace, debug, info, warn, error, "
+              "critical or off)",
+              config_path.string(), node.source().begin.line, key.str());
+        }
+        return std::nullopt;
+      }
+      levels.emplace(std::string(key.str()), *text);
+    }
   }
   return levels;
 }
@@ -146,6 +181,7 @@ void InitLogging(const LogConfig& config) {
   InitLoggingEarly();
   auto& state = State();
   std::string file_error;
+  std::string taken_path;
   std::string path = config.file;
   {
     std::lock_guard lock(state.mutex);
@@ -157,6 +193,12 @@ void InitLogging(const LogConfig& config) {
       std::error_code ec;
       std::filesystem::create_directories(config.log_folder, ec);
       path = (std::filesystem::path(config.log_folder) / (config.app_name + ".log")).string();
+      if (!LockDefaultLog(state, path)) {
+        taken_path = path;
+        path = (std::filesystem::path(config.log_folder) /
+                fmt::format("{}.{}.log", config.app_name, ::getpid()))
+                   .string();
+      }
     }
     if (!path.empty() && !state.file) {
       try {
@@ -168,6 +210,10 @@ void InitLogging(const LogConfig& config) {
       }
     }
     ApplyLevels(state);
+  }
+  if (!taken_path.empty()) {
+    KILN_LOG_WARN(KILN_LOG_CATEGORY("kiln"), "Logging to {}: another instance is writing {}", path,
+                  taken_path);
   }
   if (!file_error.empty()) {
     KILN_LOG_ERROR(KILN_LOG_CATEGORY("kiln"), "Cannot open log file {}: {}", path, file_error);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,15 +28,19 @@ struct LogConfig {
 void InitLoggingEarly();
 
 // The [log_categories] table of the configuration file: category name -> level text.
-// A missing or unreadable file gives an empty map.
-std::map<std::string, std::string> ParseCategoryLevelsFromConfig(
-    const std::filesystem::path& config_path);
+// A missing file, or one that does not parse (LoadConfig reports that), gives an empty
+// map; a level that is not a level name gives none, with `error` naming the file, the line
+// and the category.
+std::optional<std::map<std::string, std::string>> ParseCategoryLevelsFromConfig(
+    const std::filesystem::path& config_path, std::string* error);
 
 LogConfig BuildLogConfig(const char* file, std::string_view level,
                          std::map<std::string, std::string> category_levels);
 
 // Opens the log file and applies the levels. When the file cannot be opened, logging goes
-// on to standard error and the failure is logged.
+// on to standard error and the failure is logged. The default file belongs to one running
+// instance at a time: a second instance writes <log_folder>/<app_name>.<pid>.log and says
+// so in its first line.
 void InitLogging(const LogConfig& config);
 
 // Applies later changes of the log_level and log_verbose flags.
@@ -55,7 +60,8 @@ void FlushLogging();
 // The level that logging uses: verbose raises "info" (only) to "trace".
 std::string EffectiveLogLevel(std::string level, bool verbose);
 
-// Level names: trace, debug, info, warn (or warning), error, critical, off.
+// Level names, in any letter case: trace, debug, info, warn (or warning), error, critical,
+// off.
 bool ParseLogLevel(std::string_view text, spdlog::level::level_enum* level);
 
 template <typename... Args>

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "kiln/chrono/frame_clock.h"
-#include "kiln/cvar/runtime_flags.h"
 #include "kiln/ui/window.h"
 
 namespace kiln::ui {
 
 SDLWindowedAppContext::~SDLWindowedAppContext() {
-  if (frame_listener_id_ != 0) {
-    chrono::RemoveFrameListener(frame_listener_id_);
+  if (frame_limit_handler_id_ != 0) {
+    chrono::RemoveFrameLimitHandler(frame_limit_handler_id_);
   }
   if (initialized_) {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
@@ -26,14 +25,9 @@ bool SDLWindowedAppContext::Initialize() {
   if (wake_event_type_ == static_cast<uint32_t>(-1)) {
     return false;
   }
-  const int32_t frame_limit = FLAGS_kiln_exit_after_frames.get();
-  if (frame_limit > 0) {
-    frame_listener_id_ = chrono::AddFrameListener([this, frame_limit](uint64_t frames) {
-      if (frames == static_cast<uint64_t>(frame_limit)) {
-        CallInUIThreadDeferred([this] { CloseAfterFrameLimit(); });
-      }
-    });
-  }
+  // The limit is read when it is reached, so a configuration file loaded later still sets it.
+  frame_limit_handler_id_ = chrono::AddFrameLimitHandler(
+      [this] { CallInUIThreadDeferred([this] { CloseAfterFrameLimit(); }); });
   return true;
 }
 

@@ -18,7 +18,8 @@ class SDLWindowedAppContext final : public WindowedAppContext {
   SDLWindowedAppContext() = default;
   ~SDLWindowedAppContext() override;
 
-  // Starts SDL's event system on this thread, and the kiln_exit_after_frames hook.
+  // Starts SDL's event system on this thread, and the kiln_exit_after_frames hook (the
+  // window closes after the limit's frame).
   bool Initialize();
   // Dispatches SDL events until QuitFromUIThread; returns the loop's exit code.
   int RunMainMessageLoop();
@@ -56,7 +57,7 @@ class SDLWindowedAppContext final : public WindowedAppContext {
   uint64_t next_handler_id_ = 1;
   uint32_t window_flags_ = 0;
   std::vector<Window*> windows_;
-  uint64_t frame_listener_id_ = 0;
+  uint64_t frame_limit_handler_id_ = 0;
 };
 
 }  // namespace kiln::ui

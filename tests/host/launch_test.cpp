@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::ProgramSandbox;
 
-// No display: the message box text goes to standard error.
+// No display: no message box, the log on standard error tells.
 const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
                                                       {"SDL_AUDIODRIVER", "dummy"}};
 
@@ -30,8 +30,10 @@ TEST(Launch, StartupFailuresAreLoggedAndShown) {
     std::string game_data_root;
     std::string message;
   } cases[] = {
+      {(root / "missing").string(),
+       "--game_data_root does not exist: " + (root / "missing").string()},
       {(root / "a_file").string(),
-       "--game_data_root does not exist: " + (root / "a_file").string()},
+       "--game_data_root is not a directory: " + (root / "a_file").string()},
       {(root / "empty").string(),
        "Entrypoint XEX not found: " + (root / "empty" / "default.xex").string()},
       {(root / "damaged").string(),
@@ -42,7 +44,10 @@ TEST(Launch, StartupFailuresAreLoggedAndShown) {
         sandbox.Run({"--game_data_root=" + c.game_data_root, "--log_file=run.log"}, kHeadless);
     EXPECT_EQ(result.exit_code, 1) << c.message;
     EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("[core] [error] " + c.message));
-    EXPECT_THAT(result.err, HasSubstr(c.message + "\n"));  // the message box
+    // Printed once: the log line, with no message box copy beside it.
+    const size_t first = result.err.find(c.message + "\n");
+    EXPECT_NE(first, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(c.message, first + 1), std::string::npos) << result.err;
   }
 }
 
@@ -96,7 +101,7 @@ TEST(Launch, MissingGameDataFileEndsTheProgramWithExitCodeOne) {
                               (sandbox.folder() / "data" / "textures" / "line.png").string() +
                               " is missing or cannot be read.";
   EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("[title] [error] " + message));
-  EXPECT_THAT(result.err, HasSubstr(message));  // the message box
+  EXPECT_THAT(result.err, HasSubstr(message));
   EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("Execution complete"));
 }
 

@@ -55,6 +55,11 @@ std::string ProgramSandbox::ReadFile(const std::filesystem::path& relative) cons
 ProgramResult ProgramSandbox::Run(const std::vector<std::string>& args,
                                   const std::map<std::string, std::string>& env,
                                   std::chrono::seconds timeout) const {
+  return Wait(Start(args, env), timeout);
+}
+
+pid_t ProgramSandbox::Start(const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& env) const {
   const std::filesystem::path out_path = folder_ / "stdout.txt";
   const std::filesystem::path err_path = folder_ / "stderr.txt";
   std::vector<std::string> argv_text = {(folder_ / "starvane").string()};
@@ -62,7 +67,8 @@ ProgramResult ProgramSandbox::Run(const std::vector<std::string>& args,
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
-    if (!env.count(entry.substr(0, entry.find('=')))) {
+    const std::string name = entry.substr(0, entry.find('='));
+    if (!env.count(name) && !unset_.count(name)) {
       env_text.push_back(entry);
     }
   }
@@ -90,6 +96,10 @@ ProgramResult ProgramSandbox::Run(const std::vector<std::string>& args,
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  return pid;
+}
+
+ProgramResult ProgramSandbox::Wait(pid_t pid, std::chrono::seconds timeout) const {
   ProgramResult result;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;

@@ -1,7 +1,13 @@
 // The real program's start-up: flags, help, configuration precedence and log placement.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "kiln/base/filesystem.h"
+#include "kiln/cvar/cvar.h"
 #include "tests/host/program_runner.h"
 
 namespace starvane {
@@ -92,6 +98,124 @@ TEST(Startup, CommandLineWinsOverConfigWhichWinsOverEnvironment) {
               log.find("Loaded config: ") != std::string::npos)
         << c.what;
   }
+}
+
+// Every flag the runtime reads works from each of the three places, the data roots too.
+TEST(Startup, EveryRuntimeFlagWorksFromEachPlace) {
+  ProgramSandbox sandbox;
+  const std::filesystem::path root = sandbox.folder();
+  sandbox.WriteFile("pads.script", "0 0 -\n");
+  const std::string game_data = (kiln::filesystem::GetExecutableFolder() / "gamedata").string();
+  struct Flag {
+    const char* name;
+    std::string value;
+    bool in_storage_table;
+  } flags[] = {
+      {"game_data_root", game_data, true},
+      {"user_data_root", (root / "user").string(), true},
+      {"cache_root", (root / "cache_here").string(), true},
+      {"log_level", "debug", false},
+      {"kiln_unpaced", "true", false},
+      {"kiln_exit_after_frames", "3", false},
+      {"kiln_input_script", "pads.script", false},
+      {"kiln_audio_capture", "capture.wav", false},
+      {"gpu_plugin", "gl", false},
+      {"kiln_screenshot", "2:shot.png", false},
+  };
+  for (const char* place : {"command line", "configuration file", "environment"}) {
+    SCOPED_TRACE(place);
+    std::vector<std::string> args = {"--log_file=run.log"};
+    std::map<std::string, std::string> env = {{"SDL_VIDEODRIVER", "offscreen"},
+                                              {"SDL_AUDIODRIVER", "dummy"},
+                                              {"MESA_GL_VERSION_OVERRIDE", "3.3"}};
+    std::string top_level;
+    std::string storage = "[Storage]\n";
+    for (const Flag& flag : flags) {
+      const std::string place_name = place;
+      if (place_name == "command line") {
+        args.push_back(std::string("--") + flag.name + "=" + flag.value);
+      } else if (place_name == "environment") {
+        env[kiln::cvar::EnvironmentName(flag.name)] = flag.value;
+      } else {
+        (flag.in_storage_table ? storage : top_level) +=
+            std::string(flag.name) + " = '" + flag.value + "'\n";
+      }
+    }
+    std::filesystem::remove(root / "starvane.toml");
+    if (std::string(place) == "configuration file") {
+      sandbox.WriteFile("starvane.toml", top_level + storage);
+    }
+    std::filesystem::remove(root / "capture.wav");
+    std::filesystem::remove(root / "shot.png");
+    auto result = sandbox.Run(args, env);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::string log = sandbox.ReadFile("run.log");
+    EXPECT_THAT(log, HasSubstr("starvane starting"));
+    EXPECT_THAT(log, HasSubstr("  Game directory: " + game_data));
+    EXPECT_THAT(log, HasSubstr("  User data:      " + (root / "user").string()));
+    EXPECT_THAT(log, HasSubstr("  Cache root:     " + (root / "cache_here").string()));
+    EXPECT_THAT(log, HasSubstr("Audio follows game time"));
+    EXPECT_THAT(log, HasSubstr("Pads follow the input script pads.script"));
+    EXPECT_THAT(log, HasSubstr("Frame 2 state"));
+    EXPECT_THAT(log, Not(HasSubstr("Frame 3 state")));
+    EXPECT_TRUE(std::filesystem::exists(root / "capture.wav"));
+    EXPECT_THAT(log, HasSubstr("GPU plugin 'gl' loaded"));
+    EXPECT_TRUE(std::filesystem::exists(root / "shot.png"));
+  }
+}
+
+TEST(Startup, LogCategoryLevelsAreLevelNamesInAnyCase) {
+  ProgramSandbox sandbox;
+  sandbox.WriteFile("starvane.toml", "[log_categories]\ncpu = 'DEBUG'\ncore = 'Debug'\n");
+  auto accepted = sandbox.Run({"--log_file=run.log"});
+  EXPECT_EQ(accepted.exit_code, 1);  // no game data root
+  EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("starvane starting"));
+  for (const char* level : {"'loud'", "3"}) {
+    sandbox.WriteFile("starvane.toml", std::string("[log_categories]\ncpu = ") + level + "\n");
+    auto refused = sandbox.Run({"--log_file=run.log"});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_THAT(refused.err, HasSubstr("starvane.toml:2: log category 'cpu' needs a level name"))
+        << level;
+  }
+}
+
+// A second instance beside a running one keeps its hands off the first one's log.
+TEST(Startup, ASecondInstanceWritesItsOwnLog) {
+  ProgramSandbox sandbox;
+  sandbox.WriteFile("logs/starvane.log", "the first instance's log\n");
+  const std::filesystem::path first_log = sandbox.folder() / "logs" / "starvane.log";
+  const int fd = ::open(first_log.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // what the running instance holds
+  auto result = sandbox.Run({});
+  ::close(fd);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(sandbox.ReadFile("logs/starvane.log"), "the first instance's log\n");
+  std::string own_log;
+  for (const auto& entry : std::filesystem::directory_iterator(sandbox.folder() / "logs")) {
+    if (entry.path() != first_log) {
+      own_log = entry.path().string();
+    }
+  }
+  ASSERT_THAT(own_log, ::testing::MatchesRegex(".*/logs/starvane\\.[0-9]+\\.log"));
+  const std::string text = sandbox.ReadFile(std::filesystem::relative(own_log, sandbox.folder()));
+  const std::string first_line = text.substr(0, text.find('\n'));
+  EXPECT_THAT(first_line, HasSubstr("Logging to " + own_log + ": another instance is writing " +
+                                    first_log.string()));
+  EXPECT_THAT(text, HasSubstr("--game_data_root was not provided."));
+}
+
+// Asked for a window where no display can be opened, the user hears why none appears.
+TEST(Startup, NoDisplayForAWindowIsSaid) {
+  ProgramSandbox sandbox;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    sandbox.Unset(variable);
+  }
+  auto result = sandbox.Run({"--gpu_plugin=gl", "--log_file=run.log"});
+  EXPECT_EQ(result.exit_code, 1);  // no game data root
+  EXPECT_THAT(sandbox.ReadFile("run.log"),
+              HasSubstr("[gpu] [warning] No window will be shown: neither DISPLAY nor "
+                        "WAYLAND_DISPLAY is set; frames are drawn offscreen"));
 }
 
 TEST(Startup, LogGoesBesideTheProgramUnlessLogFileSaysOtherwise) {

@@ -55,6 +55,8 @@ TEST(CommandLine, ErrorsNameTheFlag) {
       {{"--t_count"}, "flag --t_count needs a value"},
       {{"--t_count", "seven"}, "bad value 'seven' for flag --t_count"},
       {{"--t_count=1.5"}, "bad value '1.5' for flag --t_count"},
+      {{"-help"}, "unknown option -help (flags start with --)"},
+      {{"--t_count=2", "-t_count=3"}, "unknown option -t_count=3"},
   };
   for (const Case& c : cases) {
     EXPECT_THAT(Parse(c.args).error, HasSubstr(c.error));

@@ -82,6 +82,24 @@ TEST_F(ConfigFile, SaveKeepsTheUsersOtherSettings) {
   EXPECT_FALSE(saved["Kernel"]["t_cfg_size"]);
 }
 
+// A value given for one run (command line, environment) must not become a saved setting.
+TEST_F(ConfigFile, SaveWritesOnlyWhatWasChangedWhileRunning) {
+  Write("[Kernel]\nt_cfg_size = 20\n");
+  ASSERT_TRUE(LoadConfig(path_));
+  ASSERT_TRUE(SetFlagText("t_cfg_size", "30", ValueSource::kCommandLine));
+  ASSERT_TRUE(SetFlagText("t_cfg_title", "for this run", ValueSource::kCommandLine));
+  ASSERT_TRUE(SetFlagText("t_cfg_scale", "2.5", ValueSource::kEnvironment));
+  ASSERT_TRUE(SetFlagText("t_cfg_full", "true", ValueSource::kRuntime));
+  std::string error;
+  ASSERT_TRUE(SaveConfig(path_, &error)) << error;
+
+  toml::table saved = toml::parse_file(path_.string());
+  EXPECT_EQ(saved["Display"]["t_cfg_full"].value<bool>(), true);
+  EXPECT_EQ(saved["Kernel"]["t_cfg_size"].value<int64_t>(), 20);
+  EXPECT_FALSE(saved["UI"]["t_cfg_title"]);
+  EXPECT_FALSE(saved["Display"]["t_cfg_scale"]);
+}
+
 TEST_F(ConfigFile, SaveNeverOverwritesAFileItCannotRead) {
   Write("this is [ not toml\n");
   std::string error;

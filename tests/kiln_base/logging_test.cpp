@@ -70,10 +70,35 @@ TEST(LoggingConfig, CategoryLevelsComeFromTheConfigFile) {
   auto path = std::filesystem::temp_directory_path() /
               ("kiln_log_levels_" + std::to_string(::getpid()) + ".toml");
   std::ofstream(path) << "gpu_plugin = 'gl'\n[log_categories]\ncpu = 'debug'\ncore = 'warn'\n";
-  auto levels = ParseCategoryLevelsFromConfig(path);
+  std::string error;
+  auto levels =
+      ParseCategoryLevelsFromConfig(path, &error).value_or(std::map<std::string, std::string>{});
+  EXPECT_EQ(levels, (std::map<std::string, std::string>{{"core", "warn"}, {"cpu", "debug"}}))
+      << error;
+  EXPECT_EQ(ParseCategoryLevelsFromConfig("/nonexistent/file.toml", &error),
+            (std::map<std::string, std::string>{}));
+
+  // Level names in any case are levels; anything else stops, naming file, line and category.
+  struct Case {
+    const char* level;
+    bool accepted;
+  } cases[] = {{"'DEBUG'", true}, {"'Warning'", true}, {"'loud'", false}, {"3", false}};
+  for (const Case& c : cases) {
+    std::ofstream(path) << "[log_categories]\n\ncpu = " << c.level << "\n";
+    error.clear();
+    auto parsed = ParseCategoryLevelsFromConfig(path, &error);
+    EXPECT_EQ(parsed.has_value(), c.accepted) << c.level;
+    if (!c.accepted) {
+      EXPECT_EQ(error, path.string() +
+                           ":3: log category 'cpu' needs a level name (trace, debug, info, "
+                           "warn, error, critical or off)");
+    }
+  }
   std::filesystem::remove(path);
-  EXPECT_EQ(levels, (std::map<std::string, std::string>{{"core", "warn"}, {"cpu", "debug"}}));
-  EXPECT_TRUE(ParseCategoryLevelsFromConfig("/nonexistent/file.toml").empty());
+  spdlog::level::level_enum level;
+  EXPECT_TRUE(ParseLogLevel("ERROR", &level));
+  EXPECT_EQ(level, spdlog::level::err);
+  EXPECT_EQ(EffectiveLogLevel("INFO", true), "trace");
 
   LogConfig config = BuildLogConfig("/tmp/x.log", "debug", levels);
   EXPECT_EQ(config.file, "/tmp/x.log");

@@ -84,11 +84,26 @@ TEST(InputScript, FaultsNameTheLine) {
   }
 }
 
-TEST(InputScript, MissingFileIsNamed) {
+TEST(InputScript, MissingFileOrFolderIsNamed) {
+  for (const std::string& path :
+       {std::string("/nonexistent/pads.script"), std::filesystem::temp_directory_path().string()}) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(
+        path, [] { return 0; }, &error));
+    EXPECT_THAT(error, HasSubstr(path + ": cannot be read"));
+  }
+}
+
+TEST(InputScript, ByteOrderMarkIsSkipped) {
   std::string error;
-  EXPECT_FALSE(InputScript::Load(
-      "/nonexistent/pads.script", [] { return 0; }, &error));
-  EXPECT_THAT(error, HasSubstr("/nonexistent/pads.script: cannot be read"));
+  std::optional<InputScript> script = InputScript::Parse(
+      "\xEF\xBB\xBF"
+      "0 0 A\n",
+      "bom.script", [] { return 0; }, &error);
+  ASSERT_TRUE(script) << error;
+  PadState state;
+  ASSERT_TRUE(script->Read(0, &state));
+  EXPECT_EQ(state.buttons, kButtonA);
 }
 
 }  // namespace

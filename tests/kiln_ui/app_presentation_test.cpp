@@ -79,7 +79,7 @@ class AppPresentationTest : public ::testing::Test {
  protected:
   AppPresentationTest() {
     cvar::SetFlagText("log_file", (folder_.path() / "test.log").string(),
-                      cvar::ValueSource::kRuntime);
+                      cvar::ValueSource::kCommandLine);
     EXPECT_TRUE(context_.Initialize());
     app_ = std::make_unique<TestApp>(context_, folder_.path() / "kiln_ui_test.toml");
   }
@@ -313,7 +313,12 @@ TEST_F(OverlayTest, EachKeyOpensAndClosesItsOverlay) {
   });
 }
 
-TEST_F(OverlayTest, SettingsSaveWritesTheConfigurationFile) {
+// Save keeps what the file held and adds what the dialog changed; a value given on the
+// command line for this run is not written.
+TEST_F(OverlayTest, SettingsSaveWritesOnlyWhatTheDialogChanged) {
+  { std::ofstream(folder_.path() / "kiln_ui_test.toml") << "[log_categories]\ncpu = 'trace'\n"; }
+  cvar::SetFlagText("log_level", "debug", cvar::ValueSource::kCommandLine);
+  // What the dialog's edit does.
   cvar::SetFlagText("window_title", "Saved by the settings test", cvar::ValueSource::kRuntime);
   Run([&] {
     Press({SDL_SCANCODE_F4});
@@ -345,11 +350,80 @@ TEST_F(OverlayTest, SettingsSaveWritesTheConfigurationFile) {
     }
   });
   cvar::SetFlagText("window_title", "", cvar::ValueSource::kRuntime);
+  cvar::SetFlagText("log_level", "info", cvar::ValueSource::kCommandLine);
   std::ifstream in(folder_.path() / "kiln_ui_test.toml");
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("window_title = 'Saved by the settings test'"), std::string::npos)
       << text.str();
+  EXPECT_NE(text.str().find("cpu = 'trace'"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find("log_level"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find("log_file"), std::string::npos) << text.str();
+}
+
+constexpr std::string_view kTitleQuadVertex = R"(#version 330 core
+layout(location = 0) in vec2 in_position;
+uniform vec4 pixel_to_clip;
+void main() {
+  gl_Position = vec4(in_position * pixel_to_clip.xy + pixel_to_clip.zw, 0.0, 1.0);
+}
+)";
+constexpr std::string_view kTitleQuadPixel = R"(#version 330 core
+out vec4 color;
+void main() {
+  color = vec4(0.0, 1.0, 0.0, 1.0);
+}
+)";
+
+// The title's frame and the overlay share one GL context: the overlay must be seen, and
+// the title's vertex buffer (read at an offset, as the game's batches are) must survive it.
+TEST_F(OverlayTest, TheDebugOverlayIsSeenAndTheTitlesQuadSurvivesIt) {
+  Run([&] {
+    constexpr uint32_t kBufferSize = 256 * 1024;
+    constexpr uint32_t kOffset = kBufferSize - 4 * 8;
+    const gpu::ResourceId buffer = device_->CreateVertexBuffer(kBufferSize);
+    gpu::QuadDraw draw;
+    draw.target = device_->back_buffer();
+    draw.vertex_shader = device_->CreateShader(gpu::ShaderStage::kVertex, kTitleQuadVertex);
+    draw.pixel_shader = device_->CreateShader(gpu::ShaderStage::kPixel, kTitleQuadPixel);
+    draw.vertex_buffer = buffer;
+    draw.buffer_offset = kOffset;
+    draw.stride = 8;
+    draw.layout.attributes[0] = {0, gpu::VertexFormat::kFloat2, 0};
+    draw.layout.attribute_count = 1;
+    draw.quad_count = 1;
+    const float corners[] = {1000, 500, 1100, 500, 1100, 600, 1000, 600};
+    auto title_frame = [&] {
+      device_->Clear(device_->back_buffer(), {0.05f, 0.1f, 0.25f, 1.0f});
+      device_->UpdateVertexBuffer(buffer, kOffset,
+                                  {reinterpret_cast<const uint8_t*>(corners), sizeof(corners)});
+      device_->DrawQuads(draw);
+      device_->Present(++frame_);
+      return testing::ReadWindowPixels(1280, 720);
+    };
+    auto green = [](const gpu::Image& image) { return testing::PixelAt(image, 1050, 550)[1]; };
+    EXPECT_EQ(green(title_frame()), 255);
+
+    SDL_Event f3 = KeyPress(SDL_SCANCODE_F3);
+    f3.key.windowID = SDL_GetWindowID(app_->window()->sdl_window());
+    Push(f3);
+    testing::RunOnUIThread(context_, [] {});
+    title_frame();
+    const gpu::Image shown = title_frame();
+    ImGuiWindow* overlay = ImGui::FindWindowByName("Debug overlay");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->Active);
+    int bright = 0;
+    for (int y = int(overlay->Pos.y); y < int(overlay->Pos.y + overlay->Size.y); ++y) {
+      for (int x = int(overlay->Pos.x); x < int(overlay->Pos.x + overlay->Size.x); ++x) {
+        const auto pixel = testing::PixelAt(shown, uint32_t(x), uint32_t(y));
+        bright += pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+      }
+    }
+    EXPECT_GT(bright, 50) << "the overlay's text is not in its rectangle";
+    EXPECT_EQ(green(shown), 255);
+    EXPECT_EQ(green(title_frame()), 255) << "the title's quad is lost after an overlay drew";
+  });
 }
 
 TEST_F(OverlayTest, AnUnlockedAchievementShowsItsToast) {

@@ -44,8 +44,10 @@ TEST(ProgramTest, AnUnknownGpuPluginEndsStartUp) {
   EXPECT_EQ(run.exit_code, 1) << run.output;
   const std::string text = "Failed to load GPU plugin 'unknown'. See log for details.";
   EXPECT_NE(run.log.find(text), std::string::npos) << run.log;
-  // Without a display the message box text goes to standard error.
-  EXPECT_NE(run.output.find(text), std::string::npos) << run.output;
+  // Without a display the log line on standard error is the only copy.
+  const size_t first = run.output.find(text);
+  EXPECT_NE(first, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find(text, first + 1), std::string::npos) << run.output;
 }
 
 TEST(ProgramTest, PresentationIsSetUpWithAndWithoutAGraphicsSystem) {

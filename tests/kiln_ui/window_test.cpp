@@ -187,5 +187,20 @@ TEST_F(FrameLimitTest, EndsTheLoopWhenThereIsNoWindow) {
   title.join();
 }
 
+// The run closes only after the last frame's listeners (its audio among them) have run.
+TEST_F(FrameLimitTest, TheLimitHandlerRunsAfterTheLastFramesListeners) {
+  std::vector<std::string> order;
+  const uint64_t listener = chrono::AddFrameListener(
+      [&](uint64_t frame) { order.push_back("frame " + std::to_string(frame - limit_ + 3)); });
+  const uint64_t handler = chrono::AddFrameLimitHandler([&] { order.push_back("limit"); });
+  PresentFrames(2);
+  EXPECT_FALSE(chrono::FrameLimitReached());
+  PresentFrames(1);
+  EXPECT_TRUE(chrono::FrameLimitReached());
+  chrono::RemoveFrameLimitHandler(handler);
+  chrono::RemoveFrameListener(listener);
+  EXPECT_EQ(order, (std::vector<std::string>{"frame 1", "frame 2", "frame 3", "limit"}));
+}
+
 }  // namespace
 }  // namespace kiln::ui

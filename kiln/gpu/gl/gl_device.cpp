@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "kiln/base/run_outputs.h"
+#include "kiln/gpu/gl/gl_error_check.h"
 #include "kiln/gpu/gl/gl_presenter.h"
 #include "kiln/gpu/gl/gl_program.h"
 #include "kiln/gpu/image_file.h"
@@ -438,6 +440,7 @@ void GLDevice::DrawQuads(const QuadDraw& draw) {
     quads_left -= quads;
   }
   glBindVertexArray(0);
+  CheckGLErrors("title quad draw");
 }
 
 void GLDevice::SaveScreenshot(uint64_t frame, const std::filesystem::path& path) {
@@ -452,8 +455,10 @@ void GLDevice::SaveScreenshot(uint64_t frame, const std::filesystem::path& path)
   std::string error;
   if (WritePngFile(path, picture.width, picture.height, pixels, &error)) {
     KILN_LOG_INFO(GlLog(), "Screenshot of frame {} saved to {}", frame, path.string());
+    OutputWritten(ScreenshotOutputName(frame, path));
   } else {
     KILN_LOG_ERROR(GlLog(), "Screenshot of frame {} not saved: {}", frame, error);
+    OutputFailed(ScreenshotOutputName(frame, path), error);
   }
 }
 

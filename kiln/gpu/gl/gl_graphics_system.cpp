@@ -16,6 +16,32 @@
 
 namespace kiln::gpu::gl {
 
+namespace {
+
+// SDL falls back to its offscreen driver when no display can be opened; a user who asked
+// for a window should hear why none appears.
+void WarnWhenNoWindowIsShown() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr || std::string_view(driver) != "offscreen" ||
+      (wanted != nullptr && std::string_view(wanted) == "offscreen")) {
+    return;
+  }
+  auto named = [](const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+  };
+  std::string why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  if (const char* display = named("DISPLAY")) {
+    why = fmt::format("the display {} could not be opened", display);
+  } else if (const char* wayland = named("WAYLAND_DISPLAY")) {
+    why = fmt::format("the Wayland display {} could not be opened", wayland);
+  }
+  KILN_LOG_WARN(GlLog(), "No window will be shown: {}; frames are drawn offscreen", why);
+}
+
+}  // namespace
+
 GLGraphicsSystem::GLGraphicsSystem() = default;
 
 GLGraphicsSystem::~GLGraphicsSystem() {
@@ -46,6 +72,7 @@ uint32_t GLGraphicsSystem::SetupPresentation(ui::WindowedAppContext& context) {
       return kStatusUnsuccessful;
     }
     video_started_ = true;
+    WarnWhenNoWindowIsShown();
   }
   GLContext::RequestAttributes();
   sdl_context->AddWindowFlags(SDL_WINDOW_OPENGL);

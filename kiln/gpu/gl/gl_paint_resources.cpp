@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "kiln/gpu/gl/gl_error_check.h"
 #include "kiln/gpu/gl/gl_program.h"
 
 namespace kiln::gpu::gl {
@@ -131,6 +132,7 @@ void GLPaintResources::DrawPicture(GLuint texture, const PixelRect& rect, uint32
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);
+  CheckGLErrors("picture draw");
 }
 
 void GLPaintResources::BeginImmediate(float coordinate_width, float coordinate_height,
@@ -154,6 +156,10 @@ void GLPaintResources::BeginImmediate(float coordinate_width, float coordinate_h
 }
 
 void GLPaintResources::UploadImmediateBatch(const ui::ImmediateDrawBatch& batch) {
+  // The array-buffer binding is not part of the vertex array's state: without this the
+  // upload would go into whichever buffer the title's device left bound.
+  glBindBuffer(GL_ARRAY_BUFFER, immediate_vertices_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, immediate_indices_);
   glBufferData(GL_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(batch.vertex_count * sizeof(ui::ImmediateVertex)),
                batch.vertices, GL_STREAM_DRAW);
@@ -180,6 +186,7 @@ void GLPaintResources::DrawImmediate(const ui::ImmediateDraw& draw, GLuint textu
   glBindTexture(GL_TEXTURE_2D, texture != 0 ? texture : white_texture_);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.index_count), GL_UNSIGNED_SHORT,
                  reinterpret_cast<const void*>(size_t(draw.index_offset) * sizeof(uint16_t)));
+  CheckGLErrors("overlay draw");
 }
 
 void GLPaintResources::EndImmediate() {

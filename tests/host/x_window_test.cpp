@@ -1,0 +1,208 @@
+// The real program in a real X window (Xvfb): keys pressed as a user presses them, the
+// window's pixels read back, and the window closed the way a window manager closes it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "kiln/base/filesystem.h"
+#include "tests/host/program_runner.h"
+#include "tests/host/window_manager_close.h"
+
+namespace starvane {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::ProgramSandbox;
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// Standard output of a shell command; none when it fails.
+std::optional<std::string> Output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return std::nullopt;
+  }
+  std::string out;
+  char buffer[4096];
+  size_t read = 0;
+  while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
+    out.append(buffer, read);
+  }
+  const int status = pclose(pipe);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+// An Xvfb server on the first free display from :50 on, stopped with the object.
+class XServer {
+ public:
+  XServer() {
+    for (int display = 50; display < 100 && pid_ <= 0; ++display) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+      if (std::filesystem::exists(socket) ||
+          std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")) {
+        continue;
+      }
+      const std::string name = ":" + std::to_string(display);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (std::filesystem::exists(socket)) {
+        pid_ = pid;
+        name_ = name;
+      } else {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool running() const { return pid_ > 0; }
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+struct WindowPixels {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// The window's pixels from an xwd dump (a 24-bit TrueColor visual, 32 bits a pixel).
+std::optional<WindowPixels> ReadWindow(const std::string& display, const std::string& window) {
+  std::optional<std::string> dump =
+      Output("DISPLAY=" + display + " xwd -silent -id " + window + " 2>/dev/null");
+  if (!dump || dump->size() < 100) {
+    return std::nullopt;
+  }
+  auto field = [&](size_t index) {
+    const auto* p = reinterpret_cast<const uint8_t*>(dump->data()) + index * 4;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+  };
+  const uint32_t header_size = field(0);
+  const uint32_t byte_order = field(7);
+  const uint32_t bits_per_pixel = field(11);
+  const uint32_t bytes_per_line = field(12);
+  const uint32_t colors = field(19);
+  WindowPixels pixels;
+  pixels.width = field(20);
+  pixels.height = field(21);
+  const size_t start = header_size + size_t(colors) * 12;
+  if (bits_per_pixel != 32 || start + size_t(bytes_per_line) * pixels.height > dump->size()) {
+    return std::nullopt;
+  }
+  for (uint32_t y = 0; y < pixels.height; ++y) {
+    for (uint32_t x = 0; x < pixels.width; ++x) {
+      const auto* p = reinterpret_cast<const uint8_t*>(dump->data()) + start +
+                      size_t(y) * bytes_per_line + size_t(x) * 4;
+      // Least significant byte first: blue, green, red.
+      if (byte_order == 0) {
+        pixels.rgb.insert(pixels.rgb.end(), {p[2], p[1], p[0]});
+      } else {
+        pixels.rgb.insert(pixels.rgb.end(), {p[1], p[2], p[3]});
+      }
+    }
+  }
+  return pixels;
+}
+
+// Near-white pixels in the window's top-left corner, where the debug overlay sits.
+int BrightPixelsTopLeft(const WindowPixels& pixels) {
+  int bright = 0;
+  for (uint32_t y = 0; y < std::min(pixels.height, 200u); ++y) {
+    for (uint32_t x = 0; x < std::min(pixels.width, 400u); ++x) {
+      const uint8_t* p = &pixels.rgb[(size_t(y) * pixels.width + x) * 3];
+      bright += p[0] > 200 && p[1] > 200 && p[2] > 200;
+    }
+  }
+  return bright;
+}
+
+TEST(XWindow, TheDebugOverlayIsSeenAndTheWindowClosesAsAWindowManagerClosesIt) {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+    if (!OnPath(tool)) {
+      GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+    }
+  }
+  XServer server;
+  if (!server.running()) {
+    GTEST_SKIP() << "no X server could be started on a free display";
+  }
+  const std::string& display = server.name();
+  ProgramSandbox sandbox;
+  sandbox.Unset("SDL_VIDEODRIVER");
+  const pid_t program = sandbox.Start(
+      {"--game_data_root=" + (kiln::filesystem::GetExecutableFolder() / "gamedata").string(),
+       "--gpu_plugin=gl", "--log_file=run.log"},
+      {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}, {"MESA_GL_VERSION_OVERRIDE", "3.3"}});
+  const std::string xdotool = "DISPLAY=" + display + " timeout 30 xdotool ";
+  std::optional<std::string> found =
+      Output(xdotool + "search --sync --onlyvisible --name '^starvane$' 2>/dev/null");
+  ASSERT_TRUE(found) << "the window never appeared";
+  const std::string window = found->substr(0, found->find('\n'));
+
+  auto bright_now = [&] {
+    std::optional<WindowPixels> pixels = ReadWindow(display, window);
+    EXPECT_TRUE(pixels) << "the window's pixels could not be read";
+    return pixels ? BrightPixelsTopLeft(*pixels) : -1;
+  };
+  // A busy machine draws slowly: wait for what is expected, up to a generous limit.
+  auto wait_for = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 60 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return done();
+  };
+  ASSERT_TRUE(wait_for([&] {
+    return sandbox.ReadFile("run.log").find("[runtime] [info] Loaded ") != std::string::npos;
+  })) << "the title never started";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const int before = bright_now();
+  ASSERT_TRUE(Output(xdotool + "windowfocus --sync " + window + " key F3"));
+  EXPECT_TRUE(wait_for([&] { return bright_now() > before + 200; }))
+      << "the debug overlay's text is not seen";
+  ASSERT_TRUE(Output(xdotool + "key F3"));
+  EXPECT_TRUE(wait_for([&] { return bright_now() <= before + 20; }))
+      << "the debug overlay is still seen after F3 again";
+
+  ASSERT_TRUE(testing::SendDeleteWindow(display, window));
+  auto result = sandbox.Wait(program, std::chrono::seconds(60));
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("Window closing, shutting down..."));
+}
+
+}  // namespace
+}  // namespace starvane
