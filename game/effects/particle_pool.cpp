@@ -6,13 +6,11 @@
 #include "console/gfx/objects.h"
 
 #include "game/core/startup_failure.h"
-#include "game/core/title_image.h"
-#include "game/display/display_device.h"
 #include "game/display/vertex2d.h"
-#include "game/effects/effects.h"
 #include "game/effects/effects_tuning.h"
 #include "game/effects/particle_buffers.h"
 #include "game/effects/particle_state.h"
+#include "game/effects/particles.h"
 
 namespace starvane {
 namespace detail {
@@ -73,17 +71,6 @@ bool MakeParticlePool(console::gfx::Device* device) {
     WriteQuadUvs(pair.glow, kParticlePoolSize, 0.0f, 1.0f);
   }
   return true;
-}
-
-void InitParticles() {
-  try {
-    SetParticleTuning(BindParticleTuning(GetTitleData()));
-    SetEmitterTuning(BindEmitterTuning(GetTitleData()));
-  } catch (const TitleDataError& error) {
-    ReportStartupFailure(fmt::format("The particles' title data cannot be used: {}", error.what()));
-    return;
-  }
-  MakeParticlePool(GetDevice());
 }
 
 void AddParticle(const Point2* position, const Point2* velocity, const Colour* colour,

@@ -2,14 +2,10 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "console/gfx/device.h"
 #include "game/core/camera.h"
 #include "game/core/frame_step.h"
 #include "game/core/random.h"
-#include "game/core/startup_failure.h"
-#include "game/core/title_image.h"
 #include "game/display/blend_words.h"
 #include "game/display/display_device.h"
 #include "game/display/primitives.h"
@@ -66,17 +62,6 @@ void ResetStarField() {
     star.depth = r * (r * r);
     star.twinkle = RandomFloat(tuning.twinkleRange);
   }
-}
-
-void InitStarField() {
-  try {
-    SetStarFieldTuning(BindStarFieldTuning(GetTitleData()));
-  } catch (const TitleDataError& error) {
-    ReportStartupFailure(
-        fmt::format("The star field's title data cannot be used: {}", error.what()));
-    return;
-  }
-  ResetStarField();
 }
 
 void DrawStarField() {
