@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "console/gfx/device.h"
 #include "game/core/title_data.h"
 
 namespace starvane {
@@ -24,6 +25,11 @@ struct Particle {
   float speed;  // length of the velocity at the end of the previous update
   uint32_t flags;
 };
+
+// The empty pool and its four vertex buffers with their texture coordinates, on `device`
+// and with the bound particle tuning. False (reported) when a buffer cannot be made.
+// InitParticles binds the tuning and makes the pool on the title's device.
+bool MakeParticlePool(console::gfx::Device* device);
 
 // Adds one particle with full life and `colour` as its start colour; dropped silently when
 // the pool is full.

@@ -15,6 +15,10 @@ struct Star {
   float twinkle;  // counts down in frame-step units; near its end the star shifts in brightness
 };
 
+// Seeds every star anew (four draws each, in table order) and puts the camera point the
+// field last saw at its start value, the origin. InitStarField binds the tuning and calls it.
+void ResetStarField();
+
 std::array<Star, kStarCount>& Stars();
 // The alpha of every star.
 float StarFieldFade();
