@@ -5,6 +5,7 @@
 #include "game/core/frame_step.h"
 #include "game/core/random.h"
 #include "game/effects/particle_emitters.h"
+#include "game/effects/particles.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
 
@@ -13,8 +14,9 @@ namespace {
 
 constexpr int32_t kRingParticles = 700;
 constexpr int32_t kSprayParticles = 500;
-constexpr uint32_t kRingParticleKind = 3;
-constexpr uint32_t kSprayParticleKind = 1;
+// The ring flies straight out of the arena; the spray bounces back in.
+constexpr uint32_t kRingParticleKind = ParticleIgnoreWells | ParticleNoBounce;
+constexpr uint32_t kSprayParticleKind = ParticleIgnoreWells;
 
 void EmitBlastParticles(const Point2& at) {
   const ObjectTuning& tuning = GetObjectTuning();

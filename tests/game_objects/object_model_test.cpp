@@ -57,7 +57,9 @@ TEST_F(ObjectModelTest, DestroyingTheShipClearsTheOwnerOfItsShots) {
   SpawnProjectile(ship, &at, &still, 0.0f, 1.0f, 0);
   SpawnProjectile(ship, &at, &still, 1.0f, 1.0f, 0);
   std::vector<Projectile*> shots;
-  world().list(ListId::kProjectiles).ForEach<Projectile>([&](Projectile& s) { shots.push_back(&s); });
+  world().list(ListId::kProjectiles).ForEach<Projectile>([&](Projectile& s) {
+    shots.push_back(&s);
+  });
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_EQ(shots[0]->reference, ship);
   ship->SetDead();
@@ -124,8 +126,9 @@ TEST(GridCellRule, ColumnsOfCoordinates) {
     int32_t column;
   };
   const Case cases[] = {
-      {31.99f, 0}, {32.0f, 1}, {1024.0f, 0}, {-0.5f, 0}, {-1.0f, 31},
-      {std::numeric_limits<float>::quiet_NaN(), 0}, {1e10f, 31}, {-1e10f, 0},
+      {31.99f, 0}, {32.0f, 1},  {1024.0f, 0},
+      {-0.5f, 0},  {-1.0f, 31}, {std::numeric_limits<float>::quiet_NaN(), 0},
+      {1e10f, 31}, {-1e10f, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GridColumnOf(c.x), c.column) << c.x;

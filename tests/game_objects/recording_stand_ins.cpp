@@ -17,8 +17,7 @@ void SetPrimaryCueParam(int32_t id, float value) {
   Recorded().cueParams[id] = value;
 }
 
-void EmitParticle(const Point2*, const Point2*, float, float, float, float, float,
-                  uint32_t flags) {
+void EmitParticle(const Point2*, const Point2*, float, float, float, float, float, uint32_t flags) {
   ++Recorded().particlesByKind[flags];
 }
 
