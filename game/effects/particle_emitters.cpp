@@ -5,6 +5,7 @@
 #include "game/core/random.h"
 #include "game/effects/effects_tuning.h"
 #include "game/effects/particles.h"
+#include "game/objects/game_object.h"
 
 namespace starvane {
 namespace {
@@ -60,7 +61,24 @@ void SpawnExplosion(const Point2* position, int32_t count, float speed) {
   SpawnParticleBurst(position, &kAtRest, count, speed, red, green, blue);
 }
 
-void EmitDirectedParticlesAt(const Point2* position, float red, float green, float blue) {
+void ExplodeObject(const GameObject* object, int32_t count, float speed) {
+  SpawnExplosion(&object->position, count, speed);
+}
+
+void ExplodeObject15A(const GameObject* object) {
+  ExplodeObject(object, kExplodeCountLarge, tuning.explodeSpeedA);
+}
+
+void ExplodeObject15B(const GameObject* object) {
+  ExplodeObject(object, kExplodeCountLarge, tuning.explodeSpeedB);
+}
+
+void ExplodeObject5(const GameObject* object) {
+  ExplodeObject(object, kExplodeCountSmall, tuning.explodeSpeedC);
+}
+
+void EmitDirectedParticles(const GameObject* object, float red, float green, float blue) {
+  const Point2* position = &object->position;
   const float unit = GetParticleTuning().unit;
   const float direction = RandomFloat(1.0f) * tuning.angleRange;
   const float baseSpeed = std::fma(RandomFloat(1.0f), tuning.jetSpeedSpread, unit);
