@@ -7,6 +7,7 @@
 #include "console/crt/rand.h"
 #include "game/effects/particle_emitters.h"
 #include "game/effects/particles.h"
+#include "game/objects/game_object.h"
 #include "tests/game_effects/effects_fixture.h"
 
 namespace starvane::testing {
@@ -121,6 +122,50 @@ TEST_F(EmittersTest, SeriesIsWhiteWithSquaredSpeeds) {
     ExpectVelocity(p, Velocity(RandomFloatOf(r[2 * i + 1], 1.0f) * kTurn, c * c * 8.0f));
     EXPECT_EQ(p.red + p.green + p.blue, 3.0f);
     EXPECT_EQ(p.flags, 0u);
+  }
+}
+
+TEST_F(EmittersTest, JetIsTwentyFiveParticlesAroundOneDirectionFromTheObject) {
+  const GameObject object(at_, kTypeAttractor);
+  const std::vector<int> r = GeneratorValues(53);
+  EXPECT_EQ(EmitAndTakeNext([&] { EmitDirectedParticles(&object, 0.5f, 1.0f, 0.25f); }), r[52]);
+  ASSERT_EQ(ParticleCount(), 25);
+  const EmitterTuning t = TestEmitterTuning();
+  const float direction = RandomFloatOf(r[0], 1.0f) * kTurn;
+  const float baseSpeed = 1.0f + RandomFloatOf(r[1], 1.0f) * t.jetSpeedSpread;
+  auto signedOf = [](int v, float scale) { return (RandomFloatOf(v, 2.0f) - 1.0f) * scale; };
+  for (int i = 0; i < 25; ++i) {
+    const Particle& p = ParticlePool()[i];
+    const float ds = signedOf(r[2 + 2 * i], t.jetSpeedJitter);
+    const float da = signedOf(r[3 + 2 * i], t.jetAngleJitter);
+    ExpectVelocity(p, Velocity(direction + da, baseSpeed + ds));
+    EXPECT_EQ(p.x, 3.0f);
+    EXPECT_EQ(p.green, 1.0f);
+  }
+}
+
+TEST_F(EmittersTest, ObjectExplosionsUseTheirFixedCountsAndSpeeds) {
+  const GameObject object(at_, kTypeAttractor);
+  const EmitterTuning t = TestEmitterTuning();
+  const struct Case {
+    void (*explode)(const GameObject*);
+    int32_t count;
+    float speed;
+  } cases[] = {
+      {&ExplodeObject15A, 15, t.explodeSpeedA},
+      {&ExplodeObject15B, 15, t.explodeSpeedB},
+      {&ExplodeObject5, 5, t.explodeSpeedC},
+      {[](const GameObject* o) { ExplodeObject(o, 2, 7.0f); }, 2, 7.0f},
+  };
+  const std::vector<int> r = GeneratorValues(3);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(MakeParticlePool(device_));
+    OnFreshThread([&] { c.explode(&object); });
+    ASSERT_EQ(ParticleCount(), 6 * c.count);
+    // The first particle: the fast group's speed plus RandomFloat(unit).
+    ExpectVelocity(ParticlePool()[0],
+                   Velocity(RandomFloatOf(r[2], kTurn), c.speed + RandomFloatOf(r[1], 1.0f)));
+    EXPECT_EQ(ParticlePool()[0].x, 3.0f);
   }
 }
 
