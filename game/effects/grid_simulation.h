@@ -52,8 +52,13 @@ struct GridInfluences {
 // The objects' contributions of this frame.
 void GatherGridInfluences(GridInfluences* influences);
 
-// One step of the 131 x 87 interior points in place; the border stays as it is.
+// One step of the 131 x 87 interior points in place; the border stays as it is. The
+// forces take the fastest path the processor has, or the one given.
 void StepGrid(GridPoint* points, const GridInfluences& influences, const GridTuning& tuning);
+// The scalar path, and eight points at once where the processor has AVX2 and FMA.
+enum class GridForcePath { kScalar, kAvx2 };
+void StepGrid(GridForcePath path, GridPoint* points, const GridInfluences& influences,
+              const GridTuning& tuning);
 
 // The gather and the step, on the title's grid; the worker's job.
 void SimulateGrid();

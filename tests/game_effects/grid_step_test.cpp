@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/effects/grid.h"
+#include "game/effects/grid_forces.h"
 #include "game/effects/grid_simulation.h"
 #include "tests/game_effects/grid_fixture.h"
 
@@ -143,6 +144,30 @@ TEST_F(GridStepTest, ShotsPushWithinTheirRadiusInclusiveAndAcrossTheCellSeam) {
   Step();
   EXPECT_FLOAT_EQ(GridPointAt(44, 66).vx, t.latticeScale * t.damping);
   EXPECT_EQ(GridPointAt(44, 66).vy, 0.0f);
+}
+
+TEST_F(GridStepTest, WideAndScalarPathsGiveTheSameBits) {
+  if (!GridForcePathAvailable(GridForcePath::kAvx2)) {
+    GTEST_SKIP() << "no AVX2 and FMA here";
+  }
+  for (int k = 0; k < kGridAttractorCapacity; ++k) {
+    const float a = float(k) * 0.3f;
+    influences_.AddPulling({200.0f * std::cos(a), 150.0f * std::sin(a), 0.5f + 0.05f * float(k)});
+    influences_.AddPushing({90.0f * std::cos(a) + 0.3f, 70.0f * std::sin(a)});
+  }
+  influences_.AddPushing({GridPointAt(30, 30).restX, GridPointAt(30, 30).restY});  // on a point
+  influences_.hasPushingShip = influences_.hasSpawningShip = influences_.hasBomb = true;
+  influences_.pushingShip = {GridPointAt(44, 66).restX + 1.0f, GridPointAt(44, 66).restY};
+  influences_.spawningShip = {-33.3f, 12.1f};
+  influences_.bomb = {GridPointAt(50, 80).restX, GridPointAt(50, 80).restY};
+  PlaceShots({{-10.0f, 0.0f, 100.0f}, {5.0f, 3.0f, 196.0f}, {250.0f, -100.0f, 64.0f}});
+  std::vector<GridPoint> scalar = Snapshot();
+  for (int k = 0; k < 20; ++k) {
+    StepGrid(GridForcePath::kAvx2, GridPoints(), influences_, tuning_);
+    StepGrid(GridForcePath::kScalar, scalar.data(), influences_, tuning_);
+  }
+  EXPECT_NE(GridPointAt(40, 60).x, GridPointAt(40, 60).restX) << "the step did something";
+  EXPECT_EQ(std::memcmp(scalar.data(), GridPoints(), sizeof(GridPoint) * scalar.size()), 0);
 }
 
 TEST_F(GridStepTest, AClampedPointKeepsItsVelocity) {
