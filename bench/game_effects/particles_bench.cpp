@@ -4,6 +4,7 @@
 // ageing, moving, colouring and writing the 12 vertices of every particle.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -58,10 +59,21 @@ void FillPool() {
   }
 }
 
+// Every update starts from the same full pool: left alone, slowed particles turn faint
+// and die within a few seconds of updates.
 void BM_UpdateFullPool(benchmark::State& state) {
   SetUpPool();
   FillPool();
+  const std::vector<Particle> start(ParticlePool(), ParticlePool() + kParticlePoolSize);
   for (auto _ : state) {
+    state.PauseTiming();
+    const Point2 still{};
+    const Colour white{1.0f, 1.0f, 1.0f, 1.0f};
+    while (ParticleCount() < kParticlePoolSize) {
+      AddParticle(&still, &still, &white, 0);
+    }
+    std::copy(start.begin(), start.end(), ParticlePool());
+    state.ResumeTiming();
     UpdateParticles();
   }
   // Each of a particle's 12 vertices gets its position and colour: 6 of its 8 floats.

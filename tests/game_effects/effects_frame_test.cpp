@@ -1,6 +1,6 @@
-// A scene of the authored particles and stars through the render pass on the gl plugin: a
-// burst in each palette colour and a white series, a moment after they were emitted, over
-// the star field, compared with a committed reference image.
+// Scenes of the authored effects through the render pass on the gl plugin, compared with
+// committed reference images: a burst in each palette colour and a white series a moment
+// after they were emitted, over the star field; and the bent grid with its walls.
 #include <gtest/gtest.h>
 
 #include "game/core/arena.h"
@@ -11,6 +11,10 @@
 #include "game/effects/background_drawing.h"
 #include "game/effects/effects.h"
 #include "game/effects/effects_tuning.h"
+#include "game/effects/grid.h"
+#include "game/effects/grid_drawing.h"
+#include "game/effects/grid_simulation.h"
+#include "game/effects/grid_tuning.h"
 #include "game/effects/particle_buffers.h"
 #include "game/effects/particles.h"
 #include "game/effects/star_field.h"
@@ -80,6 +84,46 @@ TEST(EffectsFrame, BurstsSeriesAndStarsMatchTheReference) {
   });
   ASSERT_FALSE(frame.rgba.empty());
   EXPECT_EQ(CompareWithReference(frame, "effects", 8, 1000), "");
+}
+
+// The grid faded in, bent by a bomb blast and a pushing ship for a few steps, with the
+// arena walls stored twice, over the stars.
+TEST(EffectsFrame, BentGridAndWallsMatchTheReference) {
+  const kiln::gpu::Image frame = RenderGlFrame([] {
+    const TitleData data(BuiltTitleImage());
+    ASSERT_TRUE(MakeDisplay(data, VideoModeInfo{}, STARVANE_GAME_DATA));
+    SetRandomTuning(BindRandomTuning(data));
+    SetStarFieldTuning(BindStarFieldTuning(data));
+    SetGridTuning(BindGridTuning(data));
+    ASSERT_TRUE(MakeGrid(GetDevice()));
+    ClearGridWalls();
+    ResetGridDrawing();
+    AddArenaBorder();
+    AddArenaBorder();
+    ResetStarField();
+    SetStarFieldFade(1.0f);
+    GridInfluences bend;
+    bend.Clear();
+    bend.hasBomb = bend.hasPushingShip = true;
+    bend.bomb = {-200.0f, 60.0f};
+    bend.pushingShip = {220.0f, -90.0f};
+    for (int i = 0; i < 12; ++i) {
+      StepGrid(GridPoints(), bend, GetGridTuning());
+    }
+    for (int i = 0; i < 60; ++i) {  // a second of fading in
+      DrawGrid(true);
+    }
+    RenderPassHooks hooks = EffectsHooks();
+    hooks.drawGrid = &DrawGrid;
+    SetRenderPassHooks(hooks);
+    GetGameFlowState().gameMode = 0;
+    GetGameFlowState().gameState = GameState::Playing;
+    ResetFrameState();
+    RenderFrame();
+    SetRenderPassHooks(TitleRenderPassHooks());
+  });
+  ASSERT_FALSE(frame.rgba.empty());
+  EXPECT_EQ(CompareWithReference(frame, "grid", 8, 1000), "");
 }
 
 }  // namespace
