@@ -14,7 +14,7 @@ struct ParticleVertexData {
   console::gfx::VertexBuffer* sharpBuffer = nullptr;  // 8 Vertex2D per particle
 };
 
-//
+// The live count and the buffer pair the last particle update wrote.
 ParticleVertexData GetParticleVertexData();
 
 }  // namespace starvane

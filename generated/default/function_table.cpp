@@ -2,6 +2,7 @@
 // sorted by address and ended by a zero entry. The rest of the title is native code that
 // calls itself directly, so the table is small.
 #include "game/core/system_services.h"
+#include "game/effects/grid_worker.h"
 #include "game/online/handle_close.h"
 #include "generated/default/image_info.h"
 #include "generated/default/platform_startup.h"
@@ -16,6 +17,7 @@ using namespace translation;
 constexpr GuestFunctionMapEntry kFunctionMap[] = {
     {kEntryPointAddress, &PlatformStartup},
     {kMediaWatcherThreadAddress, &MediaWatcherThread},
+    {kGridWorkerThreadAddress, &GridWorkerThread},
     {kHandleCloseThreadAddress, &HandleCloseThread},
     {kSystemLanguageThunk, &SystemLanguageOverride},
     {kFixedTwoThunk, &FixedTwoOverride},

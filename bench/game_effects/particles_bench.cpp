@@ -1,0 +1,89 @@
+// The particle update of a full pool: 16,384 long-lived particles, a tenth of them
+// outside the arena (spray that ignores the walls), the rest moving and bouncing inside.
+// It runs without a graphics system, so the figure is the update's own work on the CPU:
+// ageing, moving, colouring and writing the 12 vertices of every particle.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "console/gfx/device.h"
+#include "game/core/arena.h"
+#include "game/core/frame_step.h"
+#include "game/core/title_data.h"
+#include "game/effects/effects.h"
+#include "game/effects/effects_tuning.h"
+#include "game/effects/particles.h"
+
+namespace starvane {
+namespace {
+
+constexpr float kLongLife = 1.0e6f;
+
+void SetUpPool() {
+  static const bool ready = [] {
+    std::ifstream file(STARVANE_TITLE_IMAGE, std::ios::binary);
+    const std::vector<uint8_t> image(std::istreambuf_iterator<char>(file), {});
+    const TitleData data(image);
+    SetArenaTuning(BindArenaTuning(data));
+    SetParticleTuning(BindParticleTuning(data));
+    SetFrameStep(1.0f / 60.0f);
+    const console::gfx::PresentParameters parameters{
+        .back_buffer_width = 1280,
+        .back_buffer_height = 720,
+        .back_buffer_format = console::gfx::kFormatArgb8};
+    static console::gfx::Device* device = nullptr;  // kept for the whole run
+    console::gfx::CreateDevice(0, 1, nullptr, 0, &parameters, &device);
+    return MakeParticlePool(device);
+  }();
+  benchmark::DoNotOptimize(ready);
+}
+
+// Fills the empty pool; particle k moves at a speed of 1 to 4 units a frame in its own
+// direction, every tenth starting outside the arena.
+void FillPool() {
+  const ArenaTuning& arena = GetArenaTuning();
+  for (int32_t k = 0; k < kParticlePoolSize; ++k) {
+    const bool outside = k % 10 == 0;
+    const float t = float(k) / float(kParticlePoolSize);
+    const Point2 at = outside ? Point2{arena.halfWidth + 20.0f, 0.0f}
+                              : Point2{(t - 0.5f) * arena.halfWidth, (0.5f - t) * arena.halfHeight};
+    const float speed = 1.0f + 3.0f * float(k % 7) / 6.0f;
+    const Point2 v{speed * float((k * 37) % 17 - 8) / 8.0f,
+                   speed * float((k * 11) % 13 - 6) / 6.0f};
+    const Colour c{1.0f, 0.5f, 0.2f, 1.0f};
+    AddParticle(&at, &v, &c, outside ? ParticleNoBounce : 0);
+    ParticlePool()[k].life = kLongLife;
+  }
+}
+
+// Every update starts from the same full pool: left alone, slowed particles turn faint
+// and die within a few seconds of updates.
+void BM_UpdateFullPool(benchmark::State& state) {
+  SetUpPool();
+  FillPool();
+  const std::vector<Particle> start(ParticlePool(), ParticlePool() + kParticlePoolSize);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Point2 still{};
+    const Colour white{1.0f, 1.0f, 1.0f, 1.0f};
+    while (ParticleCount() < kParticlePoolSize) {
+      AddParticle(&still, &still, &white, 0);
+    }
+    std::copy(start.begin(), start.end(), ParticlePool());
+    state.ResumeTiming();
+    UpdateParticles();
+  }
+  // Each of a particle's 12 vertices gets its position and colour: 6 of its 8 floats.
+  constexpr double kWrittenPerVertex = 6.0 * sizeof(float);
+  const double bytes = double(ParticleCount()) * 12.0 * kWrittenPerVertex;
+  state.counters["particles"] = double(ParticleCount());
+  state.counters["vertex_bytes_per_update"] = bytes;
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_UpdateFullPool)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace starvane
