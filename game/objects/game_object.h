@@ -50,7 +50,7 @@ enum ObjectType : int32_t {
   kTypePickup = 15,
   kTypePairedDrone = 16,
   kTypeJitterSeeker = 17,
-  kTypeUnused18 = 18,
+  kTypeNoClass18 = 18,  // no class, yet worth points
 };
 
 class GameObject {

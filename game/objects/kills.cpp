@@ -112,7 +112,7 @@ int32_t BasePointsOf(int32_t typeId) {
       return 50;
     case kTypeShotEvader:
     case kTypeDivider:
-    case kTypeUnused18:
+    case kTypeNoClass18:
       return 100;
     case kTypeShotDeflector:
     case kTypeChainHead:

@@ -24,6 +24,7 @@ void TouchFirstLiveShip(GameObject& object) {
   float dx = ship->position.x - object.position.x;
   float dy = ship->position.y - object.position.y;
   if (reach * reach >= dx * dx + dy * dy) {
+    // Only the Actor constructor sets IsActor, which the contact test requires.
     ship->OnTouchEnemy(static_cast<Actor&>(object));
   }
 }

@@ -9,6 +9,8 @@ ObjectTuning tuning;
 
 constexpr size_t kShotPoints = 6;
 constexpr size_t kShipOutlinePoints = 16;
+constexpr size_t kSeekerPoints = 8;
+constexpr size_t kJitterSeekerPoints = 24;
 
 float Positive(const TitleData& data, const char* name) {
   float value = data.GetFloat(name);
@@ -166,6 +168,25 @@ ObjectTuning BindObjectTuning(const TitleData& data) {
   t.shatter.glowCore = exhaustGreen2;
   t.shatter.glowMid = half;
   t.shatter.glowLift = f("objects.shatter.glow_lift");
+
+  t.seekers.wallBounce = f("objects.hunters.wall_bounce");
+  t.seekers.startAcceleration = f("objects.seeker.start_acceleration");
+  t.seekers.accelerationGrowth = f("objects.seeker.acceleration_growth");
+  float pulseRate = f("objects.seeker.pulse_rate");
+  t.seekers.pulseRate = pulseRate;
+  t.seekers.pullDistance = f("objects.seeker.pull_distance");
+  t.seekers.friction = f("objects.seeker.friction");
+  t.seekers.pulseAmplitude = f("objects.seeker.pulse_amplitude");
+  t.seekers.radius = f("objects.seeker.radius");
+  t.seekers.jitterRed = f("objects.jitter_seeker.red");
+  t.seekers.jitterSpinSpread = f("objects.jitter_seeker.spin_spread");
+  t.seekers.jitterScale = f("objects.jitter_seeker.scale");
+  t.seekers.jitterStartSpeed = f("objects.jitter_seeker.start_speed");
+  t.seekers.jitterPerFrame = pulseRate;
+  t.seekers.cruiseSpeed = f("objects.jitter_seeker.cruise_speed");
+  t.seekers.mirrorChance = f("font.half");
+  t.seekers.seekerShape = data.GetPoints("objects.seeker.shape", kSeekerPoints);
+  t.seekers.jitterShape = data.GetPoints("objects.jitter_seeker.shape", kJitterSeekerPoints);
 
   t.blast.startSpeed = f("objects.blast.start_speed");
   t.blast.startRadius = thrustAccel;

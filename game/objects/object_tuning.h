@@ -140,6 +140,26 @@ struct ObjectTuning {
     float glowLift = 0.0f;
   } shatter;
 
+  struct Seekers {
+    float wallBounce = 0.0f;  // mirror factor of the hunters' wall bounce
+    float startAcceleration = 0.0f;
+    float accelerationGrowth = 0.0f;
+    float pulseRate = 0.0f;
+    float pullDistance = 0.0f;  // no pull closer than this
+    float friction = 0.0f;
+    float pulseAmplitude = 0.0f;
+    float radius = 0.0f;
+    float jitterRed = 0.0f;         // also the jitter seeker's spin base and chase pull
+    float jitterSpinSpread = 0.0f;  // also its speed relaxation per frame
+    float jitterScale = 0.0f;
+    float jitterStartSpeed = 0.0f;
+    float jitterPerFrame = 0.0f;
+    float cruiseSpeed = 0.0f;
+    float mirrorChance = 0.0f;        // a jitter seeker turns the other way above this roll
+    std::vector<Point2> seekerShape;  // 8 points
+    std::vector<Point2> jitterShape;  // 24 points
+  } seekers;
+
   struct Blast {
     float startSpeed = 0.0f;
     float startRadius = 0.0f;

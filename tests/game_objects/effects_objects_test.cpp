@@ -12,14 +12,6 @@ namespace {
 using ShatterTest = ObjectsTest;
 using BombTest = ObjectsTest;
 
-ShatterEffect* OnlyShatter() {
-  ShatterEffect* found = nullptr;
-  GetObjectWorld().list(ListId::kShatters).ForEach<ShatterEffect>([&](ShatterEffect& s) {
-    found = &s;
-  });
-  return found;
-}
-
 TEST_F(ShatterTest, OnePiecePerSegmentAndNoneForAShapelessVictim) {
   TestActor* victim = MakeActor({0, 0});
   auto* whole = world().Make<ShatterEffect>(*victim, Point2{-50, 0}, Point2{0, 0});

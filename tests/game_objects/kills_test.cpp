@@ -115,6 +115,18 @@ TEST_F(KillsTest, ThresholdsKeepWorkingPastTwoToTheThirtyFirstPoints) {
   EXPECT_EQ(ship_->nextBombScore, (int64_t{1} << 31) - 100 + 100000);
 }
 
+TEST(KillPoints, BasePointsByKindAndTheAttractorsBySwallowCount) {
+  EXPECT_EQ(BasePointsOf(kTypeSeeker), 50);
+  EXPECT_EQ(BasePointsOf(kTypeShotDeflector), 150);
+  EXPECT_EQ(BasePointsOf(kTypeNoClass18), 100);
+  EXPECT_EQ(BasePointsOf(kTypeChainSegment), 0);
+  EXPECT_EQ(BasePointsOf(-3), 0);
+  EXPECT_EQ(AttractorPoints(0), 150);
+  EXPECT_EQ(AttractorPoints(11), 1350);
+  EXPECT_EQ(AttractorPoints(12), 1500);
+  EXPECT_EQ(AttractorPoints(-1), 1500);
+}
+
 TEST_F(KillsTest, KillAllActorsSparesTheShipAndNonActors) {
   TestActor* a = MakeActor({100, 0});
   TestActor* b = MakeActor({200, 0});

@@ -16,6 +16,7 @@ std::string BindTuningWithBrokenEntry(const std::string& broken) {
   for (const std::string& name : authored.NamesWithPrefix("stick.")) {
     names.push_back(name);
   }
+  names.push_back("font.half");
   for (const std::string& name : names) {
     if (name == broken) {
       if (name == "objects.kills.multiplier_format") {
