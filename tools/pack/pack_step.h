@@ -21,5 +21,6 @@ struct PackStep {
 
 bool PackTitleImage(const PackContext& context, std::string* error);
 bool PackTextures(const PackContext& context, std::string* error);
+bool PackWaveBanks(const PackContext& context, std::string* error);
 
 }  // namespace starvane::pack
