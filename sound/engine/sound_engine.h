@@ -47,7 +47,7 @@ void SoundThreadTick();
 // The sound thread's start routine: ticks every 1000 / SoundTickRate ms, for ever.
 void SoundThreadProc(translation::GuestContext& ctx, uint8_t* base);
 
-// Tells AwaitSoundTickOfFrame that the sound thread is being started.
+// Tells AwaitSoundTickOfFrame that the sound thread has been created.
 void MarkSoundThreadStarted();
 // In runs whose game time follows presented frames, waits until the sound thread has
 // ticked for the current frame, so every frame sees its tick before its bank update.

@@ -29,10 +29,12 @@ void StartSoundThread() {
   SpeakerGains().spreadDistance = tuning.spreadDistance;
   SetupSpeakerGains();
   // The thread places itself on its hardware thread; its first tick waits for the lock.
-  MarkSoundThreadStarted();
   console::kernel::Handle thread =
       console::kernel::CreateThread(0, translation::kSoundThreadAddress, 0);
-  console::kernel::CloseHandle(thread);  // the thread runs on for the whole run
+  if (thread != console::kernel::kNullHandle) {
+    MarkSoundThreadStarted();
+    console::kernel::CloseHandle(thread);  // the thread runs on for the whole run
+  }
   console::kernel::RtlLeaveCriticalSection(&SoundLock());
 }
 
