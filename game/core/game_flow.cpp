@@ -182,7 +182,7 @@ void GameOverStep(MenuInput* /*input*/) {
   if (flow.endReason == EndReason::Abandoned) {
     ShowMainMenu(0);
   } else if (flow.endReason == EndReason::OutOfLives) {
-    ShowResultsScreen(0);
+    ShowResultsScreen();
   }
   flow.endReason = EndReason::Abandoned;
   flow.gameState = GameState::FrontEnd;

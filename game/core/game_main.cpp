@@ -17,6 +17,7 @@
 #include "game/core/world_step.h"
 #include "game/display/display.h"
 #include "game/effects/effects.h"
+#include "game/frontend/front_end_tuning.h"
 #include "game/objects/object_world.h"
 #include "game/online/live_pump.h"
 #include "game/online/live_task.h"
@@ -148,6 +149,7 @@ bool StartTitle() {
   InitGrid();
   InitSystemServices();
   StartHandleCloseThread();
+  InitFrontEnd();
   InitGameFlow();
   InitGameWorld();
   StartMediaWatcher();

@@ -19,6 +19,7 @@ uint64_t GetGridStepTicks() {
 }
 
 void UpdateParticles() {}
+void SetStarFieldFade(float /*value*/) {}
 void RandomParticleColour(float* /*red*/, float* /*green*/, float* /*blue*/) {}
 void SpawnParticleBurst(const Point2* /*position*/, const Point2* /*velocity*/, int32_t /*count*/,
                         float /*speed*/, float /*red*/, float /*green*/, float /*blue*/) {}

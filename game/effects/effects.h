@@ -19,6 +19,8 @@ console::kernel::Handle GetGridStartEvent();
 // Performance-counter ticks of the grid worker's last step.
 uint64_t GetGridStepTicks();
 void UpdateParticles();
+// The star field's fade-in value, which its drawing raises every frame.
+void SetStarFieldFade(float value);
 
 // One of the six palette colours.
 void RandomParticleColour(float* red, float* green, float* blue);

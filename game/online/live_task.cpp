@@ -18,4 +18,8 @@ void AppendLiveTask(std::unique_ptr<LiveTask> task) {
   tasks.tail = added;
 }
 
+bool IsLiveIdle() {
+  return GetPendingTasks().head == nullptr;
+}
+
 }  // namespace starvane

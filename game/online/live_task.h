@@ -42,4 +42,7 @@ PendingTasks& GetPendingTasks();
 // Links `task` behind the last pending task.
 void AppendLiveTask(std::unique_ptr<LiveTask> task);
 
+// No online work waits. Over the pending list until the pump has a running-task slot.
+bool IsLiveIdle();
+
 }  // namespace starvane

@@ -11,6 +11,7 @@
 
 #include "kiln/logging/logging.h"
 #include "kiln/runtime/guest_services.h"
+#include "kiln/ui/close_request.h"
 
 namespace kiln {
 namespace {
@@ -30,8 +31,16 @@ Runtime::Runtime(std::filesystem::path game_data_root, std::filesystem::path use
       cache_root_(std::move(cache_root)),
       metadata_root_(std::move(metadata_root)) {}
 
+void Runtime::set_display_window(ui::Window* window) {
+  display_window_ = window;
+  ui::SetClosableWindow(window);
+}
+
 Runtime::~Runtime() {
   kernel_state_.reset();
+  if (display_window_ != nullptr) {
+    ui::SetClosableWindow(nullptr);
+  }
   if (input_system_ && input::GetActiveInputSystem() == input_system_.get()) {
     input::SetActiveInputSystem(nullptr);
   }

@@ -73,7 +73,8 @@ class Runtime {
   ui::WindowedAppContext* app_context() const { return app_context_; }
   void set_app_context(ui::WindowedAppContext* context) { app_context_ = context; }
   ui::Window* display_window() const { return display_window_; }
-  void set_display_window(ui::Window* window) { display_window_ = window; }
+  // Also the window that the title's own close request closes.
+  void set_display_window(ui::Window* window);
   ui::ImGuiDrawer* imgui_drawer() const { return imgui_drawer_; }
   void set_imgui_drawer(ui::ImGuiDrawer* drawer) { imgui_drawer_ = drawer; }
 

@@ -7,6 +7,7 @@ list(APPEND KILN_SOURCES
   ui/achievement_icons.cpp
   ui/achievement_toast_dialog.cpp
   ui/achievements_overlay_dialog.cpp
+  ui/close_request.cpp
   ui/console_dialog.cpp
   ui/debug_overlay_dialog.cpp
   ui/imgui_dialog.cpp

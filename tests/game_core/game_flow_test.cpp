@@ -129,7 +129,7 @@ TEST_F(GameFlowTest, GameOverDelayEndsTheGameEvenInTheFrameThatPauses) {
   EXPECT_EQ(flow.gameState, GameState::FrontEnd);
   EXPECT_THAT(Calls(),
               ElementsAre("PlayPrimaryCue(27)", "ShowPauseMenu(1)", "DeleteAllObjects",
-                          "SetGameMusic(0)", "ShowResultsScreen(0)", "UpdateMenu(pressed=0x0)"));
+                          "SetGameMusic(0)", "ShowResultsScreen", "UpdateMenu(pressed=0x0)"));
   EXPECT_EQ(flow.frontEndTimer, 0.0f);
   EXPECT_EQ(flow.endReason, EndReason::Abandoned) << "cleared for the next game";
 }

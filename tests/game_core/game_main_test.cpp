@@ -163,7 +163,7 @@ TEST_F(GameMainTest, StartUpRunsEveryModuleInOrder) {
       Calls(),
       ElementsAre("InitRenderResources", "InitFont", "InitParticles", "InitStarField", "InitGrid",
                   // the first sign-in pass finds the local user on the claimed slot 0
-                  "ShowMainMenu(0)", "StartHandleCloseThread", "ShowTitleScreen", "InitGameWorld",
+                  "ShowMainMenu(0)", "StartHandleCloseThread", "InitFrontEnd", "ShowTitleScreen", "InitGameWorld",
                   "CreateRenderTargets", "InitObjectGrids", "AddArenaBorder", "SetWorldConstants",
                   "StartSoundThread", "InitSoundSystem", "ResolveCueNames", "StartSoundBanks",
                   "ClearSoundOwnerSlots", "PlayPrimaryCue(37)", "PlaySecondaryCue(62)"));

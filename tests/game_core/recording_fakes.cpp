@@ -4,30 +4,18 @@
 #include <fmt/format.h>
 
 #include "game/core/game_flow_state.h"
-#include "game/display/display.h"
 #include "game/effects/effects.h"
-#include "game/frontend/menu.h"
-#include "game/frontend/screens.h"
 #include "game/objects/object_world.h"
 #include "game/online/live_pump.h"
 #include "game/second_mode/game_world.h"
-#include "kiln/chrono/frame_clock.h"
 #include "sound/engine/sound_system.h"
 
 namespace starvane {
 namespace testing {
-namespace {
-
-std::function<void(MenuInput*)>& MenuHandler() {
-  static std::function<void(MenuInput*)> handler;
-  return handler;
-}
 
 void Record(std::string call) {
   Calls().push_back(std::move(call));
 }
-
-}  // namespace
 
 std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
@@ -38,8 +26,13 @@ void ClearCalls() {
   Calls().clear();
 }
 
+std::function<void(MenuInput*)>& TestMenuHandler() {
+  static std::function<void(MenuInput*)> handler;
+  return handler;
+}
+
 void SetMenuHandler(std::function<void(MenuInput*)> handler) {
-  MenuHandler() = std::move(handler);
+  TestMenuHandler() = std::move(handler);
 }
 
 std::optional<PlayerShip>& TestShip() {
@@ -50,38 +43,6 @@ std::optional<PlayerShip>& TestShip() {
 }  // namespace testing
 
 using testing::Record;
-
-// Display.
-void InitRenderResources() {
-  Record("InitRenderResources");
-  SetFrameStep(testing::kTestFrameStep);
-}
-void InitFont() {
-  Record("InitFont");
-}
-void CreateRenderTargets() {
-  Record("CreateRenderTargets");
-}
-void SetWorldConstants() {
-  Record("SetWorldConstants");
-}
-void ResetFrameState() {
-  Record("ResetFrameState");
-}
-void RenderFrame() {
-  Record("RenderFrame");
-}
-void PresentFrame() {
-  Record("PresentFrame");
-  kiln::chrono::NotifyFramePresented();
-}
-void DrawTimingOverlay(const TimingLines& lines) {
-  Record(fmt::format("DrawTimingOverlay({:.1f} fps, {:.1f} ms a frame)", lines.framesPerSecond,
-                     lines.frameTime));
-}
-void UpdateFloatingTexts() {
-  Record("UpdateFloatingTexts");
-}
 
 // The first mode's objects.
 void ObjectWorld::PurgeDeadObjects() {
@@ -185,29 +146,6 @@ void StartGameWorld() {
 }
 void ClearGameWorld() {
   Record("ClearGameWorld");
-}
-
-// Menus.
-void UpdateMenu(MenuInput* input) {
-  Record(fmt::format("UpdateMenu(pressed={:#x})", input->pressed));
-  if (testing::MenuHandler()) {
-    testing::MenuHandler()(input);
-  }
-}
-void ShowTitleScreen() {
-  Record("ShowTitleScreen");
-}
-void ShowMainMenu(uint8_t resetCursor) {
-  Record(fmt::format("ShowMainMenu({})", resetCursor));
-}
-void ShowPauseMenu(uint8_t resetCursor) {
-  Record(fmt::format("ShowPauseMenu({})", resetCursor));
-}
-void ShowResultsScreen(uint8_t painterChoice) {
-  Record(fmt::format("ShowResultsScreen({})", painterChoice));
-}
-void ShowHudOnly() {
-  Record("ShowHudOnly");
 }
 
 // Online pump.

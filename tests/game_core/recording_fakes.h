@@ -1,6 +1,8 @@
 // Recording stand-ins for every subsystem the game core calls (display, objects, effects,
 // the second mode, menus, online pump, sound): each call is logged in order, the menu
 // step can run a handler the test gives it, and the first mode can have a test ship.
+// The display's and the menus' stand-ins are in files of their own, so a test program
+// can link the real ones instead.
 #pragma once
 
 #include <functional>
@@ -24,9 +26,11 @@ namespace testing {
 
 std::vector<std::string>& Calls();
 void ClearCalls();
+void Record(std::string call);
 
 // Runs inside UpdateMenu, as a screen's input handler would.
 void SetMenuHandler(std::function<void(MenuInput*)> handler);
+std::function<void(MenuInput*)>& TestMenuHandler();
 
 // The ship FirstLivePlayer answers; none by default.
 std::optional<PlayerShip>& TestShip();
