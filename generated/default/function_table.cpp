@@ -6,6 +6,7 @@
 #include "game/online/handle_close.h"
 #include "generated/default/image_info.h"
 #include "generated/default/platform_startup.h"
+#include "sound/engine/sound_engine.h"
 #include "translation/image_layout.h"
 #include "translation/import_answers.h"
 
@@ -18,6 +19,7 @@ constexpr GuestFunctionMapEntry kFunctionMap[] = {
     {kEntryPointAddress, &PlatformStartup},
     {kMediaWatcherThreadAddress, &MediaWatcherThread},
     {kGridWorkerThreadAddress, &GridWorkerThread},
+    {kSoundThreadAddress, &SoundThreadProc},
     {kHandleCloseThreadAddress, &HandleCloseThread},
     {kSystemLanguageThunk, &SystemLanguageOverride},
     {kFixedTwoThunk, &FixedTwoOverride},
