@@ -3,9 +3,9 @@
 
 #include <system_error>
 
-#include "host/entry_path.h"
 #include "host/host_log.h"
 #include "host/kiln_app.h"
+#include "kiln/base/game_path.h"
 #include "kiln/base/message_box.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/runtime/runtime.h"
@@ -78,11 +78,11 @@ bool KilnApp::ConstructRuntime(const PathConfig& paths) {
 
   std::string entry = kEntryImage;
   AdjustEntryPath(entry);
-  std::filesystem::path wanted = EntryImagePath(game_data_root_, entry);
-  std::optional<std::filesystem::path> found = FindEntryImage(wanted);
+  std::optional<std::filesystem::path> found = ResolveGamePath(game_data_root_, entry);
   if (!found) {
     ReportStartupFailure("ConstructRuntime",
-                         fmt::format("Entrypoint XEX not found: {}", wanted.string()));
+                         fmt::format("Entrypoint XEX not found: {}",
+                                     GamePathUnderRoot(game_data_root_, entry).string()));
     return false;
   }
   const Status load = runtime_->LoadXexImage(found->string());

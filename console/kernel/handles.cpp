@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "console/kernel/files.h"
 #include "kiln/system/xthread.h"
 
 namespace console::kernel {
@@ -52,7 +53,7 @@ bool CloseHandle(Handle handle) {
   std::lock_guard lock(table.mutex);
   auto found = table.objects.find(handle);
   if (found == table.objects.end()) {
-    return false;
+    return CloseFileHandle(handle);
   }
   closed = std::move(found->second);
   table.objects.erase(found);

@@ -1,6 +1,7 @@
 #include "game/display/render_resources.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,7 @@
 #include "game/core/startup_failure.h"
 #include "game/display/display_device.h"
 #include "game/display/vertex2d.h"
+#include "kiln/base/game_path.h"
 
 namespace starvane {
 namespace {
@@ -71,10 +73,10 @@ bool CreateShaders(const ShaderSources& sources) {
 bool LoadTextures(const std::array<std::string, kTextureCount>& files,
                   const std::filesystem::path& gameDataRoot) {
   for (int32_t i = 0; i < kTextureCount; ++i) {
-    const std::filesystem::path path = gameDataRoot / std::filesystem::u8path(files[i]);
-    if (console::gfx::CreateTextureFromFile(GetDevice(), path.string().c_str(),
-                                            &g_resources.textures[i]) < 0) {
-      HandleDiscReadError(path.string());
+    const std::optional<std::filesystem::path> path = kiln::ResolveGamePath(gameDataRoot, files[i]);
+    if (!path || console::gfx::CreateTextureFromFile(GetDevice(), path->string().c_str(),
+                                                     &g_resources.textures[i]) < 0) {
+      HandleDiscReadError(kiln::GamePathUnderRoot(gameDataRoot, files[i]).string());
       return false;
     }
   }

@@ -4,6 +4,7 @@
 #include "game/core/system_services.h"
 #include "generated/default/image_info.h"
 #include "generated/default/platform_startup.h"
+#include "sound/engine/sound_engine.h"
 #include "translation/image_layout.h"
 #include "translation/import_answers.h"
 
@@ -15,6 +16,7 @@ using namespace translation;
 constexpr GuestFunctionMapEntry kFunctionMap[] = {
     {kEntryPointAddress, &PlatformStartup},
     {kMediaWatcherThreadAddress, &MediaWatcherThread},
+    {kSoundThreadAddress, &SoundThreadProc},
     {kSystemLanguageThunk, &SystemLanguageOverride},
     {kFixedTwoThunk, &FixedTwoOverride},
     {kSigninStateThunk, &SigninStateOverride},

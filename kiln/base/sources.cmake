@@ -1,5 +1,6 @@
 list(APPEND KILN_SOURCES
   base/filesystem.cpp
+  base/game_path.cpp
   base/message_box.cpp
   base/string_util.cpp
 )

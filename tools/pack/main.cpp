@@ -11,6 +11,7 @@ namespace {
 constexpr starvane::pack::PackStep kSteps[] = {
     {"title image", &starvane::pack::PackTitleImage},
     {"textures", &starvane::pack::PackTextures},
+    {"wave banks", &starvane::pack::PackWaveBanks},
     {"sound banks", &starvane::pack::PackSoundBanks},
 };
 

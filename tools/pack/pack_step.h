@@ -21,6 +21,7 @@ struct PackStep {
 
 bool PackTitleImage(const PackContext& context, std::string* error);
 bool PackTextures(const PackContext& context, std::string* error);
+bool PackWaveBanks(const PackContext& context, std::string* error);
 bool PackSoundBanks(const PackContext& context, std::string* error);
 
 // starvane_pack --dump FILE [--data DIR]: prints a sound-bank file as bank source.

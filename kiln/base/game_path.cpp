@@ -1,0 +1,94 @@
+#include "kiln/base/game_path.h"
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "kiln/base/string_util.h"
+
+namespace kiln {
+namespace {
+
+std::string_view WithoutDevice(std::string_view path) {
+  for (std::string_view device : {"game:\\", "d:\\"}) {
+    if (path.starts_with(device)) {
+      return path.substr(device.size());
+    }
+  }
+  return path;
+}
+
+// The components between separators ('\' or '/'); none when one is empty, "." or "..".
+std::optional<std::vector<std::string>> SplitComponents(std::string_view path) {
+  std::vector<std::string> components;
+  size_t begin = 0;
+  while (begin <= path.size()) {
+    size_t end = path.find_first_of("\\/", begin);
+    if (end == std::string_view::npos) {
+      end = path.size();
+    }
+    std::string_view component = path.substr(begin, end - begin);
+    if (component.empty() || component == "." || component == "..") {
+      return std::nullopt;
+    }
+    components.emplace_back(component);
+    begin = end + 1;
+  }
+  return components;
+}
+
+bool IsWanted(const std::filesystem::path& path, bool folder) {
+  std::error_code ec;
+  // A symbolic link needs a status query to tell what it names.
+  return folder ? std::filesystem::is_directory(path, ec)
+                : std::filesystem::is_regular_file(path, ec);
+}
+
+std::optional<std::filesystem::path> MatchComponent(const std::filesystem::path& folder,
+                                                    const std::string& name, bool wantFolder) {
+  std::filesystem::path exact = folder / name;
+  if (IsWanted(exact, wantFolder)) {
+    return exact;
+  }
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (string::utf8_equal_case(entry.path().filename().string(), name) &&
+        IsWanted(entry.path(), wantFolder)) {
+      return entry.path();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path GamePathUnderRoot(const std::filesystem::path& game_data_root,
+                                        std::string_view path) {
+  std::string relative(WithoutDevice(path));
+  for (char& c : relative) {
+    if (c == '\\') {
+      c = '/';
+    }
+  }
+  return game_data_root / relative;
+}
+
+std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path& game_data_root,
+                                                     std::string_view path) {
+  std::optional<std::vector<std::string>> components = SplitComponents(WithoutDevice(path));
+  if (!components || !IsWanted(game_data_root, true)) {
+    return std::nullopt;
+  }
+  std::filesystem::path found = game_data_root;
+  for (size_t i = 0; i < components->size(); ++i) {
+    const bool last = i + 1 == components->size();
+    std::optional<std::filesystem::path> next = MatchComponent(found, (*components)[i], !last);
+    if (!next) {
+      return std::nullopt;
+    }
+    found = std::move(*next);
+  }
+  return found;
+}
+
+}  // namespace kiln
