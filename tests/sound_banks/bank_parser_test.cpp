@@ -8,6 +8,7 @@
 
 #include "kiln/logging/logging.h"
 #include "sound/banks/bank_parser.h"
+#include "sound/banks/bank_update.h"
 #include "sound/banks/big_endian.h"
 #include "sound/banks/cue.h"
 #include "sound/banks/node_kinds.h"
@@ -301,6 +302,56 @@ TEST_F(BankParserTest, GroupSubChunksBecomeChildEntriesAndEffects) {
   EXPECT_EQ(submix->effects[0], 7);
   EXPECT_EQ(static_cast<SoundGroupNode*>(bank_.nodes[3])->children.count, 0u);
   EXPECT_EQ(bank_.updateList.count, 4u);
+}
+
+// An update-list kind that counts what the bank calls and claims two running voices.
+class CountingNode : public SoundGroupNode {
+ public:
+  void Update() override {
+    ++updates;
+    bank->voiceCount += 2;
+  }
+  void SetupOutputs() override { ++setups; }
+  void Trigger(uint16_t op) override { triggered = op; }
+  int32_t GetTypeId() const override { return 20; }
+  int updates = 0;
+  int setups = 0;
+  int triggered = -1;
+};
+
+const NodeBuilder kCounting[] = {
+    GameNodeBuilders()[1],
+    {41, &CreatePoolNode<CountingNode>, &InitStandIn<20>},
+};
+
+TEST_F(BankParserTest, OutputSetUpBindsTheTwoVariablesAndTheUpdateRunsNodesAndCues) {
+  const Bytes file = image_.File(
+      {image_.Header("b", 3, 1, 412),
+       Named(
+           image_, "nodes",
+           {image_.Node(2, "bank_setup", BeFloat(5.0f)),
+            image_.Node(2, "bank_update", BeFloat(7.0f)), image_.Node(41, "counter", Record(41))}),
+       Named(image_, "cues", {image_.Cue("c", 0, 1, Cat({Be16(0x1000), Be16(2), Be16(3)}))})});
+  ASSERT_EQ(Parse(file, kCounting), 1u);
+  auto* counter = static_cast<CountingNode*>(bank_.nodes[2]);
+  SetupBankOutputs(bank_, "bank_update", "bank_setup", true);
+  held_ = false;
+  EXPECT_TRUE(LockIsFree(bank_));
+  EXPECT_EQ(bank_.setupVariable, 0);
+  EXPECT_EQ(bank_.updateVariable, 1);
+  EXPECT_EQ(bank_.nodes[0]->GetValue(), 0.0f);
+  EXPECT_EQ(bank_.nodes[1]->GetValue(), 7.0f);
+  EXPECT_EQ(counter->setups, 1);
+
+  TriggerCue(*bank_.cues[0]);
+  uint32_t total = 1;
+  UpdateSoundBank(bank_, 1e-4f, &total);
+  UpdateSoundBank(bank_, 1e-4f, &total);
+  EXPECT_TRUE(LockIsFree(bank_));
+  EXPECT_EQ(bank_.nodes[1]->GetValue(), 0.0f);
+  EXPECT_EQ(counter->updates, 2);
+  EXPECT_EQ(counter->triggered, 3);
+  EXPECT_EQ(total, 5u);
 }
 
 }  // namespace
