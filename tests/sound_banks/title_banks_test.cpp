@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/title_data.h"
+#include "sound/banks/bank_parser.h"
 #include "sound/banks/bank_title_data.h"
 #include "sound/banks/big_endian.h"
 #include "sound/banks/chunk_file_cache.h"
@@ -73,6 +74,34 @@ TEST(TitleBanks, EveryBoundIdButTwoFindsItsCueAndEveryVariableItsNode) {
   }
   EXPECT_EQ(primary.block_size, 384u + 10 * 4 + 37 * 20);
   EXPECT_EQ(secondary.block_size, 384u + 8 * 4 + 24 * 20);
+}
+
+TEST(TitleBanks, BothParseWithEveryNodeBuiltAndBindTheSameIds) {
+  const SoundBankTitleData title = Bound();
+  ChunkFileCache cache(title.keywords.data_names());
+  PagePool pool;
+  SoundBank primary(pool);
+  SoundBank secondary(pool);
+  for (auto [bank, file] : {std::pair{&primary, "primary.sbk"}, {&secondary, "secondary.sbk"}}) {
+    ASSERT_EQ(ParseSoundBank(*bank, (kGameData / "audio" / file).string(), nullptr,
+                             {title.keywords, cache}),
+              1u);
+    console::kernel::RtlLeaveCriticalSection(&bank->lock);
+    for (const SoundNode* node : bank->nodes) {
+      EXPECT_NE(node, nullptr) << file;
+    }
+  }
+  uint32_t cues = 0;
+  for (uint32_t id = 0; id < kSoundCueIds; ++id) {
+    cues += FindCue(id < 38 ? primary : secondary, title.names.cues[id].c_str()) >= 0 ? 1 : 0;
+  }
+  uint32_t variables = 0;
+  for (uint32_t id = 0; id < kSoundVariableIds; ++id) {
+    const SoundBank& bank = id < 10 ? primary : secondary;
+    variables += FindBankVariable(bank, title.names.variables[id].c_str()) >= 0 ? 1 : 0;
+  }
+  EXPECT_EQ(cues, 61u);
+  EXPECT_EQ(variables, 18u);
 }
 
 }  // namespace

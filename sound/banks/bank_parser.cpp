@@ -1,0 +1,238 @@
+#include "sound/banks/bank_parser.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "kiln/logging/logging.h"
+#include "sound/banks/big_endian.h"
+#include "sound/banks/cue.h"
+#include "sound/banks/file_stream.h"
+#include "sound/banks/node_kinds.h"
+#include "sound/banks/node_sub_chunks.h"
+#include "sound/banks/sound_node.h"
+
+namespace starvane::sound {
+namespace {
+
+constexpr uint32_t kBankHeaderBytes = 16;  // name index, node count, cue count, block size
+constexpr uint32_t kMaxTableEntries = 0x7FFF;
+
+// Thrown for a section of no known name: the bank keeps what it has.
+struct UnknownSection {
+  std::string name;
+};
+
+class Parser {
+ public:
+  Parser(SoundBank& bank, const ChunkFile& file, const BankParseInput& input)
+      : bank_(bank), file_(file), k_(input.keywords), builders_(input.builders) {}
+
+  void Parse(const Chunk* root) {
+    const Chunk* tree = LastChild(root);
+    const Chunk* bank_chunk = tree == nullptr ? nullptr : FirstChild(tree);
+    if (bank_chunk == nullptr) {
+      throw BankFault("the file holds no bank");
+    }
+    bank_.busCount = 1;
+    cursor_ = kBankFixedBytes;
+    bool header_seen = false;
+    for (const Chunk* section : Children(bank_chunk)) {
+      const std::string_view name = Name(section);
+      if (name == k_.header) {
+        if (header_seen) {
+          throw BankFault("a second header");
+        }
+        header_seen = true;
+        Header(section);
+      } else if (name == k_.nodes || name == k_.cues) {
+        if (!header_seen) {
+          throw BankFault(fmt::format("the {} section comes before the header", name));
+        }
+        name == k_.nodes ? Nodes(section) : Cues(section);
+      } else {
+        throw UnknownSection{std::string(name)};
+      }
+    }
+  }
+
+  uint32_t nodes_built() const { return nodes_built_; }
+  uint32_t nodes_not_built() const { return nodes_not_built_; }
+
+ private:
+  std::string_view Name(const Chunk* chunk) const {
+    const char* name = file_.TagName(chunk->tag);
+    return name == nullptr ? std::string_view() : std::string_view(name);
+  }
+
+  void Header(const Chunk* section) {
+    if (section->data == nullptr || section->size < kBankHeaderBytes) {
+      throw BankFault("a header shorter than its 16 bytes");
+    }
+    const uint8_t* head = section->data.get();
+    const uint32_t node_count = LoadBe32(head + 4);
+    const uint32_t cue_count = LoadBe32(head + 8);
+    const uint32_t block_size = LoadBe32(head + 12);
+    if (node_count > kMaxTableEntries || cue_count > kMaxTableEntries) {
+      throw BankFault("more than 32767 nodes or cues");
+    }
+    // Nothing can use more than the fixed area, the largest node share per node and one
+    // state per cue, so a larger size is garbage rather than a request to honour.
+    uint32_t largest_share = 0;
+    for (const NodeKindInfo& kind : NodeKinds()) {
+      largest_share = std::max(largest_share, kind.variable_bytes);
+    }
+    const uint64_t most = kBankFixedBytes + uint64_t{largest_share} * node_count +
+                          uint64_t{kCueStateBytes} * cue_count;
+    if (block_size < kBankFixedBytes || block_size > most) {
+      throw BankFault(fmt::format("a variable block of {} bytes", block_size));
+    }
+    GrowArraySetSize(bank_.nodes, node_count);
+    GrowArraySetSize(bank_.cues, cue_count);
+    bank_.variableBlockSize = block_size;
+    bank_.variableBlock = new uint8_t[block_size]();
+    bank_.emitterBlock = bank_.variableBlock;
+    StoreBeFloat(bank_.variableBlock + kBankPitchBaseOffset, 1.0f);
+    bank_.name = LoadNodeName(bank_, LoadBe32(head));
+    cursor_ = kBankFixedBytes;
+  }
+
+  // The cursor after taking `bytes` of the block.
+  uint32_t Take(uint32_t bytes) {
+    const uint64_t end = uint64_t{cursor_} + bytes;
+    if (end > bank_.variableBlockSize) {
+      throw BankFault(fmt::format("variables past the block's {} bytes", bank_.variableBlockSize));
+    }
+    const uint32_t offset = cursor_;
+    cursor_ = static_cast<uint32_t>(end);
+    return offset;
+  }
+
+  const NodeBuilder* Builder(uint32_t position) const {
+    for (const NodeBuilder& builder : builders_) {
+      if (builder.position == position) {
+        return &builder;
+      }
+    }
+    return nullptr;
+  }
+
+  void Nodes(const Chunk* section) {
+    uint32_t i = 0;
+    for (const Chunk* chunk : Children(section)) {
+      if (i >= bank_.nodes.count) {
+        throw BankFault(fmt::format("more node chunks than the header's {}", bank_.nodes.count));
+      }
+      if (FirstChild(chunk) == nullptr) {
+        throw ChunkListError();
+      }
+      const std::string_view name = Name(chunk);
+      const auto kind = std::find(k_.kinds.begin(), k_.kinds.end(), name);
+      if (name.empty() || kind == k_.kinds.end()) {
+        ++i;
+        continue;
+      }
+      const auto position = static_cast<uint32_t>(kind - k_.kinds.begin()) + 1;
+      const NodeKindInfo& info = NodeKinds()[position - 1];
+      const uint8_t* data = RequireData(chunk, info.record_bytes, "node record");
+      const uint32_t offset = Take(info.variable_bytes);
+      const NodeBuilder* builder = Builder(position);
+      if (builder == nullptr) {
+        ++nodes_not_built_;
+        ++i;
+        continue;
+      }
+      SoundNode* node = builder->create(bank_.pool);
+      if (node == nullptr) {
+        throw BankFault("the node pool cannot hold a node");
+      }
+      bank_.nodes[i] = node;  // owned by the bank from here, also when reading it fails
+      builder->init(*node, data, bank_, offset);
+      ReadNodeSubChunks(*node, chunk, file_, k_);
+      if (info.update_list) {
+        GrowArraySetSize(bank_.updateList, bank_.updateList.count + 1);
+        bank_.updateList[bank_.updateList.count - 1] = node;
+      }
+      ++nodes_built_;
+      ++i;
+    }
+  }
+
+  void Cues(const Chunk* section) {
+    uint32_t j = 0;
+    for (const Chunk* chunk : Children(section)) {
+      if (j >= bank_.cues.count) {
+        throw BankFault(fmt::format("more cue chunks than the header's {}", bank_.cues.count));
+      }
+      if (Name(chunk) != k_.cue) {
+        ++j;
+        continue;
+      }
+      const Chunk* header = FirstChild(chunk);
+      const Chunk* program = LastChild(chunk);
+      if (header == nullptr || header->data == nullptr || program->data == nullptr) {
+        throw ChunkListError();
+      }
+      if (header->size < kCueHeaderBytes) {
+        throw BankFault("a cue header shorter than its 12 bytes");
+      }
+      const uint32_t offset = Take(kCueStateBytes);
+      auto* cue = new Cue();
+      bank_.cues[j] = cue;
+      InitCue(*cue, header->data.get(), program->data.get(), program->size, bank_, offset);
+      ++j;
+    }
+  }
+
+  SoundBank& bank_;
+  const ChunkFile& file_;
+  const SoundBankKeywords& k_;
+  std::span<const NodeBuilder> builders_;
+  uint32_t cursor_ = kBankFixedBytes;
+  uint32_t nodes_built_ = 0;
+  uint32_t nodes_not_built_ = 0;
+};
+
+}  // namespace
+
+uint32_t ParseSoundBank(SoundBank& bank, const std::string& file_name, SoundContext* context,
+                        const BankParseInput& input) {
+  console::kernel::RtlEnterCriticalSection(&bank.lock);
+  bank.context = context;
+  bank.blockNotOwned = 0;
+  bank.use3DCount = 0;
+  ChunkFileCache& cache = input.cache;
+  cache.FindChunkFile(file_name);
+  if (!cache.found() && !cache.LoadChunkFile()) {
+    console::kernel::RtlLeaveCriticalSection(&bank.lock);
+    return 0;
+  }
+  bank.chunkFile = cache.file();
+  Parser parser(bank, *cache.file(), input);
+  uint32_t result = 1;
+  try {
+    parser.Parse(cache.root());
+    const uint32_t unknown =
+        bank.nodes.count - parser.nodes_built();  // empty slots: no kind or not built yet
+    KILN_LOG_INFO(KILN_LOG_CATEGORY("sound"),
+                  "Sound bank {}: {} nodes ({} of unknown kind), {} cues", file_name,
+                  bank.nodes.count, unknown, bank.cues.count);
+  } catch (const UnknownSection& section) {
+    KILN_LOG_WARN(KILN_LOG_CATEGORY("sound"), "Sound bank {}: a section of no known name '{}'",
+                  file_name, section.name);
+    result = 0;
+  } catch (const std::exception& fault) {
+    KILN_LOG_ERROR(KILN_LOG_CATEGORY("sound"), "Sound bank {}: {}", file_name, fault.what());
+    DestroySoundBank(bank);
+    bank.busCount = 0;
+    result = 0;
+  }
+  bank.chunkFile = nullptr;
+  if (result == 0) {
+    console::kernel::RtlLeaveCriticalSection(&bank.lock);
+  }
+  return result;
+}
+
+}  // namespace starvane::sound

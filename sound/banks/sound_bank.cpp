@@ -1,0 +1,117 @@
+#include "sound/banks/sound_bank.h"
+
+#include <cstring>
+
+#include "sound/banks/cue.h"
+#include "sound/banks/file_stream.h"
+#include "sound/banks/sound_node.h"
+
+namespace starvane::sound {
+namespace {
+
+template <typename T>
+int16_t FindNamed(const GrowArray<T*>& table, const char* name) {
+  for (uint32_t i = 0; i < table.count; ++i) {
+    const T* entry = table[i];
+    if (entry != nullptr && entry->name != nullptr && std::strcmp(entry->name, name) == 0) {
+      return static_cast<int16_t>(i);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+SoundBank::SoundBank(PagePool& node_pool) : pool(node_pool) {
+  for (uint32_t i = 0; i < kBankEmitterCount; ++i) {
+    SoundEmitter& emitter = emitters[i];
+    std::memset(&emitter, 0, sizeof(emitter));
+    for (uint32_t d = 0; d < 4; ++d) {
+      emitter.transform[d * 5] = 1.0f;
+    }
+    const float level_value = i == 0 ? 1.0f : 0.0f;
+    for (float& l : emitter.levels) {
+      l = level_value;
+    }
+  }
+}
+
+SoundBank::~SoundBank() {
+  DestroySoundBank(*this);
+}
+
+void DestroySoundBank(SoundBank& bank) {
+  for (SoundNode* node : bank.nodes) {
+    if (node != nullptr) {
+      DestroySoundNode(node, bank.pool, 1);
+    }
+  }
+  GrowArraySetSize(bank.nodes, 0);
+  GrowArraySetSize(bank.updateList, 0);
+  for (Cue* cue : bank.cues) {
+    if (cue != nullptr) {
+      DestroyCue(*cue);
+      delete cue;
+    }
+  }
+  GrowArraySetSize(bank.cues, 0);
+  if (bank.variableBlock != nullptr && bank.blockNotOwned == 0) {
+    delete[] bank.variableBlock;
+  }
+  bank.variableBlock = nullptr;
+  bank.emitterBlock = nullptr;
+  bank.variableBlockSize = 0;
+  if (bank.name != nullptr) {
+    PoolFree(bank.pool, bank.name);
+    bank.name = nullptr;
+  }
+}
+
+int16_t FindCue(const SoundBank& bank, const char* name) {
+  return FindNamed(bank.cues, name);
+}
+
+int16_t FindBankVariable(const SoundBank& bank, const char* name) {
+  return FindNamed(bank.nodes, name);
+}
+
+void StartBankVariables(SoundBank& bank) {
+  for (SoundNode* node : bank.nodes) {
+    if (node != nullptr) {
+      node->Start();
+    }
+  }
+}
+
+void EnsureBankDepth(SoundBank& bank, int32_t d) {
+  if (d > bank.depth) {
+    bank.depth = d;
+  }
+}
+
+SoundNode* BankNode(const SoundBank& bank, int32_t index) {
+  if (index < 0 || static_cast<uint32_t>(index) >= bank.nodes.count) {
+    return nullptr;
+  }
+  return bank.nodes[static_cast<uint32_t>(index)];
+}
+
+float ChildValue(const SoundBank& bank, int32_t index) {
+  SoundNode* node = BankNode(bank, index);
+  return node == nullptr ? 0.0f : node->GetValue();
+}
+
+char* LoadNodeName(const SoundBank& bank, uint32_t index) {
+  if (bank.chunkFile == nullptr || index >= bank.chunkFile->names().count()) {
+    return nullptr;
+  }
+  const char* text = GetTableString(bank.chunkFile->names(), index);
+  const size_t bytes = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(PoolAlloc(bank.pool, static_cast<uint32_t>(bytes)));
+  if (copy != nullptr) {
+    std::memcpy(copy, text, bytes);
+  }
+  return copy;
+}
+
+}  // namespace starvane::sound
