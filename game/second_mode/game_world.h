@@ -5,8 +5,12 @@
 
 namespace starvane {
 
-// One-time set-up of the second mode (its frame step, flags, sound slots, shapes).
+// One-time set-up of the second mode: binds its title data (a fault ends start-up), then
+// SetUpGameWorld.
 void InitGameWorld();
+// Its frame step, the bomb flash, the sound slots and the circle shapes, from the bound
+// tuning.
+void SetUpGameWorld();
 // The second mode's world step, and the copy of the craft's lives, bombs and score into
 // the displayed ones; every unpaused frame, in either mode.
 void UpdateGameWorld();

@@ -1,0 +1,191 @@
+#include "tests/game_second_mode/second_mode_fixture.h"
+
+#include <fmt/format.h>
+
+#include "game/core/random.h"
+#include "game/core/title_data.h"
+#include "game/core/title_image.h"
+#include "game/second_mode/game_events.h"
+#include "game/second_mode/world_state.h"
+#include "sound/engine/sound_system.h"
+#include "tests/game_display/title_data_support.h"
+
+namespace starvane {
+
+// The sound engine as the second mode reaches it: recorded.
+void PlaySecondaryCue(int32_t id) {
+  testing::SoundCalls().push_back(fmt::format("cue {}", id));
+}
+void SetSecondaryCueParam(int32_t id, float value) {
+  testing::SoundCalls().push_back(fmt::format("var {} = {}", id, value));
+}
+
+// InitGameWorld binds the authored data.
+const TitleData& GetTitleData() {
+  static const TitleData data(testing::BuiltTitleImage());
+  return data;
+}
+
+namespace testing {
+
+SecondModeTuning TestTuning() {
+  SecondModeTuning t;
+  t.world = {.materialiseRate = 4.0f,
+             .motionScale = 2.0f,
+             .arenaMinX = -100.0f,
+             .arenaMaxX = 100.0f,
+             .arenaMinY = -50.0f,
+             .arenaMaxY = 50.0f,
+             .drawScaleNormal = 0.5f,
+             .drawScaleAlternate = 1.0f,
+             .fullTurn = 6.2831853f,
+             .wellShapeRadius = 1.0f,
+             .wellShapeAngleScale = 1.0f / 24.0f,
+             .swarmerShapeRadius = 8.0f,
+             .swarmerShapeAngleScale = 1.0f / 12.0f,
+             .firstSpawnDelay = 3.0f,
+             .craftRadius = 6.0f};
+  t.slots = {.levelScale = 0.25f, .levelLow = -1.0f, .levelHigh = 2.0f};
+  t.shards = {.life = 1.0f,
+              .friction = 0.5f,
+              .glowScale = 0.25f,
+              .heatStart = 1.0f,
+              .heatScale = 0.5f,
+              .heatWhite = 0.75f,
+              .minGlow = 0.125f,
+              .radius = 1.0f,
+              .debrisRingStep = 0.5f,
+              .burstBase = 0.5f,
+              .red = {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f},
+              .green = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f},
+              .blue = {0.25f, 0.25f, 0.25f, 0.75f, 0.75f, 0.75f}};
+  t.shots.shotRadius = 2.0f;
+  t.shots.homingShotRadius = 3.0f;
+  t.shots.sparkSpeed = 4.0f;
+  t.shots.homingTurn = 1.0f;
+  t.shots.craftShotSpeed = 8.0f;
+  t.shots.playerShotShape = {{{-4, 0}, {4, 0}, {4, 0}, {2, -1}, {4, 0}, {2, 1}}};
+  t.shots.homingShotShape = {{{4, 0}, {-2, -2}, {-2, -2}, {-2, 2}, {-2, 2}, {4, 0}}};
+  t.draw = {.coreGain = 0.5f,
+            .coreWhite = 0.25f,
+            .glowGainA = 0.75f,
+            .glowGainB = 0.5f,
+            .materialisePeriod = 1.0f,
+            .materialiseGrowth = 0.5f,
+            .materialiseFold = 2.0f,
+            .materialiseMinBright = 0.0625f,
+            .shardStreakScale = 2.0f,
+            .shardStreakWidth = 0.5f,
+            .border = {0.25f, 0.5f, 1.0f, 0.75f},
+            .borderGlowWidth = 4.0f,
+            .borderCoreWidth = 1.0f,
+            .lineTexLow = 0.0625f,
+            .lineTexHigh = 0.9375f};
+  return t;
+}
+
+std::vector<std::string>& SoundCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+std::vector<std::string>& EntityLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+TestEntity::TestEntity(std::string entityName, uint32_t entityFlags, Point2 at, float r)
+    : name(std::move(entityName)), radius(r) {
+  flags = entityFlags;
+  position = at;
+}
+
+TestEntity::~TestEntity() {
+  EntityLog().push_back("destroy " + name);
+}
+
+int32_t TestEntity::GetShape(const Point2** points) {
+  *points = shape.empty() ? nullptr : shape.data();
+  return static_cast<int32_t>(shape.size());
+}
+
+void TestEntity::Update() {
+  EntityLog().push_back("update " + name);
+  if (onUpdate) {
+    onUpdate(*this);
+  }
+}
+
+void TestEntity::OnWallHit(uint32_t sides) {
+  EntityLog().push_back(fmt::format("wall {} {}", name, sides));
+}
+
+void TestEntity::OnTouchCraft(Entity*) {
+  EntityLog().push_back("touch " + name);
+}
+
+void TestEntity::OnCollide(Entity* other) {
+  EntityLog().push_back(fmt::format("collide {} with {}", name, NameOf(other)));
+}
+
+void TestEntity::OnShot(Entity* shot) {
+  EntityLog().push_back(fmt::format("shot {} by {}", name, NameOf(shot)));
+  if (onShot) {
+    onShot(*this);
+  }
+}
+
+int32_t TestCraft::GetShape(const Point2** points) {
+  *points = shape.empty() ? nullptr : shape.data();
+  return static_cast<int32_t>(shape.size());
+}
+
+void TestCraft::OnCollide(Entity* other) {
+  EntityLog().push_back("craft touched by " + NameOf(other));
+}
+
+std::string NameOf(Entity* entity) {
+  auto* test = dynamic_cast<TestEntity*>(entity);
+  return test != nullptr ? test->name : "?";
+}
+
+std::vector<std::string> Names(const EntityList& list) {
+  std::vector<std::string> names;
+  Entity* const* link = &list.head;
+  for (; *link != nullptr; link = &(*link)->next) {
+    names.push_back(NameOf(*link));
+  }
+  EXPECT_EQ(list.tail, link) << "the tail addresses the last link word";
+  return names;
+}
+
+size_t Count(const EntityList& list) {
+  size_t n = 0;
+  for (const Entity* e = list.head; e != nullptr; e = e->next) {
+    ++n;
+  }
+  return n;
+}
+
+void ResetSecondModeWorld() {
+  SetSecondModeTuning(TestTuning());
+  SetRandomTuning({.unitScale = 1.0f / 32768.0f, .signedRange = 2.0f});
+  ClearEntityLists(GetEntityLists());
+  ClearSoundSlots();
+  WorldFrameStep = kTestFrameStep;
+  WorldDrawScale = 1.0f;
+  BombFlash = 0;
+  SoundCalls().clear();
+  EntityLog().clear();
+}
+
+void SecondModeTest::SetUp() {
+  ResetSecondModeWorld();
+}
+
+void SecondModeTest::TearDown() {
+  ClearEntityLists(GetEntityLists());
+}
+
+}  // namespace testing
+}  // namespace starvane
