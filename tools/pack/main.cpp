@@ -1,4 +1,5 @@
 // Builds the game data folder from the authored data: starvane_pack --data DIR --out DIR.
+// starvane_pack --dump FILE prints a sound-bank file as bank source.
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -10,11 +11,15 @@ namespace {
 constexpr starvane::pack::PackStep kSteps[] = {
     {"title image", &starvane::pack::PackTitleImage},
     {"textures", &starvane::pack::PackTextures},
+    {"sound banks", &starvane::pack::PackSoundBanks},
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--dump") {
+    return starvane::pack::DumpBankMain(argc, argv);
+  }
   starvane::pack::PackContext context;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];

@@ -21,5 +21,9 @@ struct PackStep {
 
 bool PackTitleImage(const PackContext& context, std::string* error);
 bool PackTextures(const PackContext& context, std::string* error);
+bool PackSoundBanks(const PackContext& context, std::string* error);
+
+// starvane_pack --dump FILE [--data DIR]: prints a sound-bank file as bank source.
+int DumpBankMain(int argc, char** argv);
 
 }  // namespace starvane::pack
