@@ -43,6 +43,18 @@ void DrawStripQuad(float y0, float y1, const Colour& colour) {
   v[3] = {0.0f, y1, first, second, colour.r, colour.g, colour.b, colour.a};
 }
 
+void DrawPageBands() {
+  const FrontEndTuning& tuning = GetFrontEndTuning();
+  DrawMenuRow(tuning.page.band[0], tuning.page.band[1]);
+  DrawMenuRow(tuning.page.panelTop, GetMenu().drawnTop - tuning.bandGap);
+}
+
+void DrawScreenTitle(float y, const Colour& colour, const char* text) {
+  const FrontEndTuning& tuning = GetFrontEndTuning();
+  DrawTextf(tuning.screenMidX, y, tuning.titleTextScale, tuning.standardTextSize, colour, "{}",
+            text);
+}
+
 void DrawMenuRow(float y0, float y1) {
   const FrontEndTuning& tuning = GetFrontEndTuning();
   const float edge = tuning.list.edgeThickness;

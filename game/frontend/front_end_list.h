@@ -15,6 +15,12 @@ void DrawStripQuad(float y0, float y1, const Colour& colour);
 // the title logo.
 void DrawMainMenu();
 
+// The two bands of the help and extras pages: the title band, and the panel band that
+// ends a gap above the list drawn this frame.
+void DrawPageBands();
+// A screen's heading, centred, at the titles' scales.
+void DrawScreenTitle(float y, const Colour& colour, const char* text);
+
 // `colour` with all four components times t.
 Colour FadedColour(const Colour& colour, float t);
 

@@ -154,6 +154,49 @@ WaitLayout BindWait(const TitleData& data) {
   return wait;
 }
 
+OptionsLayout BindOptions(const TitleData& data) {
+  OptionsLayout options;
+  options.volumeStep = data.GetFloat("front_end.options.volume_step");
+  options.volumeFloor = data.GetFloat("front_end.options.volume_floor");
+  options.percentScale = data.GetFloat("front_end.options.percent_scale");
+  options.percentOffset = data.GetFloat("front_end.options.percent_offset");
+  const std::string label("MOVE");
+  const std::string value("LEFT STICK");
+  options.controlFormats = {GetFormat(data, "front_end.options.control_clear_format", label, value),
+                            GetFormat(data, "front_end.options.control_set_format", label, value)};
+  options.volumeFormats = {GetFormat(data, "front_end.options.volume_empty_format", label, 0),
+                           GetFormat(data, "front_end.options.volume_format", label, 50),
+                           GetFormat(data, "front_end.options.volume_full_format", label, 100)};
+  return options;
+}
+
+PageLayout BindPage(const TitleData& data) {
+  PageLayout page;
+  GetPair(data, "front_end.page.band", page.band);
+  page.panelTop = data.GetFloat("front_end.page.panel_top");
+  page.titleY = data.GetFloat("front_end.page.title_y");
+  return page;
+}
+
+HelpLayout BindHelp(const TitleData& data) {
+  HelpLayout help;
+  help.headingX = data.GetFloat("front_end.help.heading_x");
+  help.bodyX = data.GetFloat("front_end.help.body_x");
+  help.textWidth = data.GetFloat("front_end.help.text_width");
+  help.rows = data.GetFloats("front_end.help.rows", kHelpLineCount);
+  return help;
+}
+
+ExtrasLayout BindExtras(const TitleData& data) {
+  ExtrasLayout extras;
+  extras.columnX = data.GetFloats("front_end.extras.column_x", kExtrasColumnCount);
+  extras.rows = data.GetFloats("front_end.extras.rows", kExtrasRowCount);
+  extras.columnFitWidth = data.GetFloat("front_end.extras.column_fit_width");
+  extras.page1Lines = data.GetStrings("front_end.extras.page1_lines", kExtrasLinesPerPage);
+  extras.page2Lines = data.GetStrings("front_end.extras.page2_lines", kExtrasLinesPerPage);
+  return extras;
+}
+
 }  // namespace
 
 FrontEndTuning BindFrontEndTuning(const TitleData& data) {
@@ -184,6 +227,10 @@ FrontEndTuning BindFrontEndTuning(const TitleData& data) {
   t.overlay = BindOverlay(data);
   t.results = BindResults(data);
   t.wait = BindWait(data);
+  t.options = BindOptions(data);
+  t.page = BindPage(data);
+  t.help = BindHelp(data);
+  t.extras = BindExtras(data);
   return t;
 }
 

@@ -2,7 +2,9 @@
 // title data and read by the menu step, the list drawing and every screen painter.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "game/core/title_data.h"
 
@@ -115,6 +117,44 @@ struct WaitLayout {
   float failureLineOffsets[2] = {0.0f, 0.0f};  // second and third line
 };
 
+// The options' items: the volume step and limits, and the label formats.
+struct OptionsLayout {
+  float volumeStep = 0.0f;
+  float volumeFloor = 0.0f;  // the ceiling is fadeCap
+  float percentScale = 0.0f;
+  float percentOffset = 0.0f;
+  std::array<std::string, 2> controlFormats;  // label, value: bit clear, bit set
+  std::array<std::string, 3> volumeFormats;   // label, percent: 0 or less, 1 to 99, 100 up
+};
+
+// The frame of the help and extras pages: a heading band, a panel band ending above the
+// list, and the centred title.
+struct PageLayout {
+  float band[2] = {0.0f, 0.0f};
+  float panelTop = 0.0f;
+  float titleY = 0.0f;
+};
+
+constexpr size_t kHelpLineCount = 13;
+constexpr size_t kExtrasColumnCount = 5;
+constexpr size_t kExtrasRowCount = 18;
+constexpr size_t kExtrasLinesPerPage = 13;
+
+struct HelpLayout {
+  float headingX = 0.0f;
+  float bodyX = 0.0f;
+  float textWidth = 0.0f;   // horizontal scale of every line
+  std::vector<float> rows;  // 13 line y values
+};
+
+struct ExtrasLayout {
+  std::vector<float> columnX;  // x1 to x5
+  std::vector<float> rows;     // 18 row y values
+  float columnFitWidth = 0.0f;
+  std::vector<std::string> page1Lines;  // 13 each, shown as written in every language
+  std::vector<std::string> page2Lines;
+};
+
 struct FrontEndTuning {
   float listTop = 0.0f;
   float step = 0.0f;
@@ -143,6 +183,10 @@ struct FrontEndTuning {
   OverlayLayout overlay;
   ResultsLayout results;
   WaitLayout wait;
+  OptionsLayout options;
+  PageLayout page;
+  HelpLayout help;
+  ExtrasLayout extras;
 };
 
 // Throws TitleDataError naming a missing or ill-typed entry.

@@ -10,6 +10,7 @@
 #include "game/frontend/front_end_tuning.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/screens.h"
+#include "game/frontend/wait_message.h"
 #include "game/online/live_task.h"
 #include "game/online/profile_tasks.h"
 
@@ -29,24 +30,13 @@ constexpr uint32_t kStringQuitQuestion = 34;
 constexpr uint32_t kStringQuitRemark = 35;
 constexpr uint32_t kStringScore = 39;
 constexpr uint32_t kStringAchievements = 54;
-constexpr uint32_t kStringWaiting = 109;
 constexpr uint32_t kStringRetry = 110;
 constexpr uint32_t kStringSkipRetry = 111;
-constexpr uint32_t kStringFailure[3] = {115, 116, 117};
-
-void SetSubScreenCursor() {
-  GetMenu().cursors[kMenuSubScreen] = 0;
-}
+constexpr std::array<uint32_t, 3> kStringFailure = {115, 116, 117};
 
 // The results' entry and back action: the wait when achievements were earned.
 MenuHandler ResultsHandler() {
   return GetGameFlowState().achievementBits != 0 ? &ShowAchievementWait : &ReturnToMainMenu;
-}
-
-void DrawCentredTitle(float y, const Colour& colour, uint32_t string) {
-  const FrontEndTuning& tuning = GetFrontEndTuning();
-  DrawTextf(tuning.screenMidX, y, tuning.titleTextScale, tuning.standardTextSize, colour, "{}",
-            GetString(string));
 }
 
 }  // namespace
@@ -73,7 +63,7 @@ void ReturnToPauseMenu(MenuInput* /*input*/) {
 
 void ShowQuitConfirm(MenuInput* /*input*/) {
   BeginScreen(kMenuSubScreen, &DrawQuitConfirm, &ReturnToPauseMenu, nullptr);
-  SetSubScreenCursor();
+  SetSubScreenCursor(0);
   AddMenuItem(kStringNo, &ReturnToPauseMenu, nullptr, 0);
   AddMenuItem(kStringYes, &QuitGame, nullptr, 0);
 }
@@ -90,7 +80,7 @@ void QuitGame(MenuInput* /*input*/) {
 void ShowResultsScreen() {
   const MenuHandler handler = ResultsHandler();
   BeginScreen(kMenuSubScreen, &DrawResults, handler, nullptr);
-  SetSubScreenCursor();
+  SetSubScreenCursor(0);
   AddMenuItem(kStringContinue, handler, nullptr, 0);
   GameFlowState& flow = GetGameFlowState();
   flow.claimedController = flow.playingController;
@@ -98,7 +88,7 @@ void ShowResultsScreen() {
 
 void ShowAchievementWait(MenuInput* /*input*/) {
   BeginScreen(kMenuSubScreen, &DrawAchievementWait, nullptr, &AchievementWaitInput);
-  SetSubScreenCursor();
+  SetSubScreenCursor(0);
 }
 
 void AchievementWaitInput(MenuInput* /*input*/) {
@@ -110,7 +100,7 @@ void AchievementWaitInput(MenuInput* /*input*/) {
     return;
   }
   BeginScreen(kMenuSubScreen, &DrawAchievementWait, &ReturnToMainMenu, nullptr);
-  SetSubScreenCursor();
+  SetSubScreenCursor(0);
   AddMenuItem(kStringRetry, &QueueAchievementsAndWait, nullptr, 0);
   AddMenuItem(kStringSkipRetry, &ReturnToMainMenu, nullptr, 0);
 }
@@ -124,7 +114,7 @@ void QueueAchievementsAndWait(MenuInput* input) {
 void DrawPauseMenu() {
   const FrontEndTuning& tuning = GetFrontEndTuning();
   DrawMenuRow(tuning.pause.band[0], tuning.pause.band[1]);
-  DrawCentredTitle(tuning.pause.titleY, tuning.colours.text, kStringPaused);
+  DrawScreenTitle(tuning.pause.titleY, tuning.colours.text, GetString(kStringPaused));
   DrawGameHud();
 }
 
@@ -139,15 +129,16 @@ void DrawResults() {
   GameFlowState& flow = GetGameFlowState();
   const float t = flow.frontEndTimer;
   DrawMenuRow(results.band[0], results.band[1]);
-  DrawCentredTitle(results.titleY, FadedColour(tuning.colours.text, t), kStringResultsTitle);
+  DrawScreenTitle(results.titleY, FadedColour(tuning.colours.text, t),
+                  GetString(kStringResultsTitle));
   const char* score = FormatNumber(flow.score);
   DrawTextf(tuning.screenMidX, results.scoreLineY, results.scoreLineSize, tuning.standardTextSize,
             FadedColour(tuning.colours.accentText, t), fmt::runtime(results.scoreLineFormat),
             GetString(kStringScore), score);
   if (flow.achievementBits != 0) {
     DrawMenuRow(results.achievementsBand[0], results.achievementsBand[1]);
-    DrawCentredTitle(results.achievementsTitleY, FadedColour(tuning.colours.text, t),
-                     kStringAchievements);
+    DrawScreenTitle(results.achievementsTitleY, FadedColour(tuning.colours.text, t),
+                    GetString(kStringAchievements));
     flow.achievementListRequested = 1;
   }
   DrawGameHud();
@@ -155,22 +146,7 @@ void DrawResults() {
 
 void DrawAchievementWait() {
   DrawResults();
-  const FrontEndTuning& tuning = GetFrontEndTuning();
-  const WaitLayout& wait = tuning.wait;
-  if (!IsLiveIdle()) {
-    DrawMenuRow(wait.band[0], wait.band[1]);
-    DrawCentredTitle(wait.textY, tuning.colours.text, kStringWaiting);
-  } else if (GetProfileWriteStatus().achievementWriteFailed != 0) {
-    const float y0 = GetMenu().drawnTop - wait.failureBandHeight - tuning.bandGap;
-    DrawMenuRow(y0, y0 + wait.failureBandHeight);
-    const float offsets[3] = {tuning.standardTextSize, wait.failureLineOffsets[0],
-                              wait.failureLineOffsets[1]};
-    for (int line = 0; line < 3; ++line) {
-      DrawTextfB(tuning.screenMidX, y0 + offsets[line], tuning.standardTextSize,
-                 tuning.bodyTextHeight, tuning.textFitWidth, tuning.colours.text, "{}",
-                 GetString(kStringFailure[line]));
-    }
-  }
+  DrawWaitMessage(GetProfileWriteStatus().achievementWriteFailed, kStringFailure);
 }
 
 }  // namespace starvane

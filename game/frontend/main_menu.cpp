@@ -34,10 +34,6 @@ constexpr uint32_t kStringAchievements = 54;
 constexpr int32_t kModeSelectBackEntry = 2;
 constexpr uint32_t kSigninPanes = 1;
 
-void SetSubScreenCursor() {
-  GetMenu().cursors[kMenuSubScreen] = 0;
-}
-
 void SelectMode(MenuInput* input, uint8_t mode) {
   ShowHudOnly();
   GetGameFlowState().leaderboardTable = mode;
@@ -76,7 +72,7 @@ void LeaderboardsMenuItem(MenuInput* input) {
     return;
   }
   BeginScreen(kMenuSubScreen, &DrawLeaderboardScreen, nullptr, &LeaderboardScreenInput);
-  SetSubScreenCursor();
+  SetSubScreenCursor(0);
   GameFlowState& flow = GetGameFlowState();
   if (!flow.InGame()) {
     flow.claimedController = input->controller;
@@ -122,12 +118,12 @@ void SelectModeB(MenuInput* input) {
 
 void ShowHudOnly() {
   BeginScreen(kMenuSubScreen, &DrawGameHud, nullptr, nullptr);
-  SetSubScreenCursor();
+  SetSubScreenCursor(0);
 }
 
 void ShowExitConfirm() {
   BeginScreen(kMenuSubScreen, &DrawExitConfirm, &ReturnToMainMenu, nullptr);
-  SetSubScreenCursor();
+  SetSubScreenCursor(0);
   AddMenuItem(kStringNo, &ReturnToMainMenu, nullptr, 0);
   AddMenuItem(kStringYes, &ExitTitle, nullptr, 0);
 }

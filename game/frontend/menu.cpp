@@ -61,6 +61,10 @@ void BeginScreen(uint32_t menuId, ScreenPainter painter, MenuHandler backHandler
   menu.itemCount = 0;
 }
 
+void SetSubScreenCursor(int32_t entry) {
+  menu.cursors[kMenuSubScreen] = entry;
+}
+
 void AddMenuItem(uint32_t label, MenuHandler handler, LabelProvider labelProvider,
                  uint8_t isOption) {
   if (menu.itemCount >= kMenuItemLimit) {

@@ -60,6 +60,8 @@ uint32_t GetMenuId();
 // The remembered cursors stay; the caller applies its cursor rule and adds its items.
 void BeginScreen(uint32_t menuId, ScreenPainter painter, MenuHandler backHandler,
                  MenuHandler inputHandler);
+// Puts the cursor that every sub-screen shares on `entry`.
+void SetSubScreenCursor(int32_t entry);
 // Appends an item; a 17th is dropped silently.
 void AddMenuItem(uint32_t label, MenuHandler handler, LabelProvider labelProvider,
                  uint8_t isOption);

@@ -167,6 +167,26 @@ FrontEndTuning TestFrontEndTuning() {
             .textY = 330.0f,
             .failureBandHeight = 90.0f,
             .failureLineOffsets = {40.0f, 64.0f}};
+  t.options = {.volumeStep = 0.1f,
+               .volumeFloor = 0.0f,
+               .percentScale = 100.0f,
+               .percentOffset = 0.5f,
+               .controlFormats = {"{}:  {} >", "{}:  < {}"},
+               .volumeFormats = {"{}:  {}% >", "{}:  < {}% >", "{}:  < {}%"}};
+  t.page = {.band = {20.0f, 60.0f}, .panelTop = 70.0f, .titleY = 30.0f};
+  t.help = {.headingX = 100.0f, .bodyX = 120.0f, .textWidth = 10.0f, .rows = {}};
+  for (size_t row = 0; row < kHelpLineCount; ++row) {
+    t.help.rows.push_back(100.0f + 20.0f * static_cast<float>(row));
+  }
+  t.extras.columnX = {50.0f, 60.0f, 700.0f, 710.0f, 690.0f};
+  for (size_t row = 0; row < kExtrasRowCount; ++row) {
+    t.extras.rows.push_back(100.0f + 10.0f * static_cast<float>(row));
+  }
+  t.extras.columnFitWidth = 300.0f;
+  for (size_t line = 0; line < kExtrasLinesPerPage; ++line) {
+    t.extras.page1Lines.push_back(fmt::format("A{}", line + 1));
+    t.extras.page2Lines.push_back(fmt::format("B{}", line + 1));
+  }
   return t;
 }
 
