@@ -1,14 +1,17 @@
-// The background grid, the star field and the particles as the core drives them.
+// The background grid, star field and particles as the core drives them.
 #pragma once
 
 #include <cstdint>
 
 #include "console/kernel/handles.h"
 #include "game/core/title_data.h"
+#include "game/effects/particle_emitters.h"
 
 namespace starvane {
 
+// The pool and its four vertex buffers, and the particle tuning. Once, at start-up.
 void InitParticles();
+// Seeds the 512 stars; once, after InitParticles.
 void InitStarField();
 // The grid, its events and its worker thread.
 void InitGrid();
@@ -18,12 +21,9 @@ void AddArenaBorder();
 console::kernel::Handle GetGridStartEvent();
 // Performance-counter ticks of the grid worker's last step.
 uint64_t GetGridStepTicks();
+// Ages, moves and colours every live particle and writes the next buffer pair.
 void UpdateParticles();
-
-// One of the six palette colours.
-void RandomParticleColour(float* red, float* green, float* blue);
-// 6 x count particles at `position` in random directions around `velocity`.
-void SpawnParticleBurst(const Point2* position, const Point2* velocity, int32_t count, float speed,
-                        float red, float green, float blue);
+// Sets the star field's fade; the title screen holds it at 0 every frame.
+void SetStarFieldFade(float value);
 
 }  // namespace starvane

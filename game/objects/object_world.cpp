@@ -1,46 +1,89 @@
-// The first mode's entry points, empty until its objects land: the world holds no
-// objects, so there is never a ship to read.
 #include "game/objects/object_world.h"
-#include "game/objects/object_drawing.h"
+
+#include "game/objects/game_object.h"
+#include "game/objects/object_tick.h"
+#include "game/objects/object_tuning.h"
+#include "game/objects/player_ship.h"
 
 namespace starvane {
 
-void ObjectWorld::PurgeDeadObjects() {}
-void ObjectWorld::DeleteAllObjects() {}
-void ObjectWorld::TickPlayers() {}
-void ObjectWorld::TickOthers() {}
+void ObjectWorld::PurgeDeadObjects() {
+  list(ListId::kAllObjects).ForEachRemovable<GameObject>([](GameObject& object) {
+    if (object.Has(kDead)) {
+      delete &object;
+    }
+  });
+}
+
+void ObjectWorld::DeleteAllObjects() {
+  list(ListId::kAllObjects).ForEachRemovable<GameObject>([](GameObject& object) {
+    delete &object;
+  });
+}
+
+void ObjectWorld::TickPlayers() {
+  list(ListId::kShips).ForEach<PlayerShip>([](PlayerShip& ship) {
+    if (!ship.Has(kDead)) {
+      TickObject(ship);
+    }
+  });
+}
+
+void ObjectWorld::TickOthers() {
+  list(ListId::kAllObjects).ForEach<GameObject>([](GameObject& object) {
+    if (!object.Has(kDead | kPlayer)) {
+      TickObject(object);
+    }
+  });
+}
+
+bool ObjectWorld::InitGrids() {
+  DeleteAllObjects();
+  return objectGrid_.Create() && shotGrid_.Create();
+}
+
+void ObjectWorld::Reset() {
+  DeleteAllObjects();
+  liveEnemyCount = 0;
+  shipShapeBuilt = false;
+  shipAndRing = {};
+  exhaustPhase = GetObjectTuning().ship.exhaustPhaseStart;
+  refuseAllocation = nullptr;
+}
 
 ObjectWorld& GetObjectWorld() {
   static ObjectWorld world;
   return world;
 }
 
-void InitObjectGrids() {}
-void CollideProjectiles() {}
-void CollidePickupsWithPlayers() {}
-
 PlayerShip* FirstLivePlayer() {
-  return nullptr;
+  PlayerShip* first = nullptr;
+  GetObjectWorld().list(ListId::kShips).ForEach<PlayerShip>([&first](PlayerShip& ship) {
+    if (first == nullptr && !ship.Has(kDead)) {
+      first = &ship;
+    }
+  });
+  return first;
 }
 
-Point2 ShipPosition(const PlayerShip& /*ship*/) {
-  return Point2{};
+Point2 ShipPosition(const PlayerShip& ship) {
+  return ship.position;
 }
 
-ShipProgress ShipProgressOf(const PlayerShip& /*ship*/) {
-  return ShipProgress{};
+ShipProgress ShipProgressOf(const PlayerShip& ship) {
+  return ShipProgress{
+      .score = ship.score,
+      .lives = ship.lives,
+      .bombs = ship.bombs,
+      .multiplier = ship.multiplier,
+      .hasFired = ship.hasFired != 0,
+      .lostLife = ship.lostLife != 0,
+      .survivalTime = ship.age,
+  };
 }
 
-void SpawnPlayerShip(Point2 /*position*/) {}
-void ResetSpawnDirector() {}
-void UpdateSpawnDirector() {}
-
-Point2 FindSpawnPoint(float /*minimumDistance*/) {
-  return Point2{};
+void SpawnPlayerShip(Point2 position) {
+  GetObjectWorld().Make<PlayerShip>(position);
 }
-
-void SpawnBackgroundAttractor(Point2 /*position*/) {}
-
-void DrawObjectLists() {}
 
 }  // namespace starvane

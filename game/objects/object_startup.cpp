@@ -1,0 +1,26 @@
+// The first mode's start-up step: its tuning from the title data, then its grids.
+#include <fmt/format.h>
+
+#include "game/core/startup_failure.h"
+#include "game/core/title_image.h"
+#include "game/objects/object_tuning.h"
+#include "game/objects/object_world.h"
+
+namespace starvane {
+
+void InitObjectGrids() {
+  try {
+    SetObjectTuning(BindObjectTuning(GetTitleData()));
+  } catch (const TitleDataError& error) {
+    ReportStartupFailure(
+        fmt::format("The first mode's title data cannot be used: {}", error.what()));
+    return;
+  }
+  ObjectWorld& world = GetObjectWorld();
+  world.Reset();
+  if (!world.InitGrids()) {
+    ReportStartupFailure("There is no room for the object grids");
+  }
+}
+
+}  // namespace starvane
