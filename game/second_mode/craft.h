@@ -1,6 +1,8 @@
 // The player's craft: exactly one while a second-mode game runs, made by StartGameWorld
-// and held as the lists' craft pointer. Destroying it silences its engine sound and
-// clears that pointer.
+// and held as the lists' craft pointer. It thrusts and turns with the move stick, fires
+// volleys towards the aim stick, drops bombs, is shielded after each respawn, and loses a
+// life to an unshielded touch. Destroying it silences its engine sound and clears that
+// pointer.
 #pragma once
 
 #include <array>
@@ -42,6 +44,22 @@ class Craft : public Entity, public FreeListAllocated<Craft> {
   uint8_t engineSoundOn = 0;
   uint8_t weaponUpgraded = 0;
   float respawnCountdown = 0.0f;
+
+ private:
+  void WaitForRespawn();
+  void Thrust(const Point2& move);
+  void Turn(const Point2& move);
+  void Fire(const Point2& aim);
+  void FireShot(bool homing, float angle);
+  void Bomb(bool pressed);
+  void RunShieldDown();
 };
+
+// Every live enemy of the main list but `spared` (materialising ones and wells too)
+// bursts into debris and dies, without score or event.
+void DestroyAllEnemies(const Entity* spared);
+
+// The outline and the outline with the shield circle, from the tuning; at world set-up.
+void BuildCraftShapes();
 
 }  // namespace starvane

@@ -36,6 +36,7 @@ void SetUpGameWorld() {
                       AnglePrecision::kDouble);
   BuildCircleSegments(CircleTable12, w.swarmerShapeRadius, w.fullTurn, w.swarmerShapeAngleScale,
                       AnglePrecision::kDouble);
+  BuildCraftShapes();
 }
 
 void UpdateGameWorld() {

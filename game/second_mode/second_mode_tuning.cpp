@@ -121,11 +121,42 @@ EntityDrawTuning BindDraw(const TitleData& data) {
   return t;
 }
 
+CraftTuning BindCraft(const TitleData& data) {
+  auto f = [&data](const char* name) { return data.GetFloat(name); };
+  CraftTuning t;
+  // One value with the first mode's dead zone: both crafts read their sticks alike.
+  t.stickActiveThreshold = f("stick.dead_zone");
+  t.thrust = f("second_mode.craft.thrust");
+  t.friction = f("second_mode.craft.friction");
+  t.turnsPerRadian = f("second_mode.craft.turns_per_radian");
+  t.radiansPerTurn = f("second_mode.craft.radians_per_turn");
+  t.turnRate = f("second_mode.craft.turn_rate");
+  t.exhaustBackAngle = f("second_mode.craft.exhaust_back_angle");
+  t.exhaustSpreadCentre = f("second_mode.craft.exhaust_spread_centre");
+  t.bombPressThreshold = f("second_mode.craft.bomb_press_threshold");
+  t.bombBurstSpeed = f("second_mode.craft.bomb_burst_speed");
+  t.respawnShield = f("second_mode.craft.respawn_shield");
+  t.shieldCircleRadius = f("second_mode.craft.shield_circle_radius");
+  t.enemyDebrisSpeed = f("second_mode.craft.enemy_debris_speed");
+  t.lossBurstSpeedStep = f("second_mode.craft.loss_burst_speed_step");
+  t.outline = FloatTable<10>(data, "second_mode.craft.outline");
+  t.fireCooldownFloor = f("second_mode.craft.fire_cooldown_floor");
+  t.shotDrawScale = f("second_mode.craft.shot_draw_scale");
+  t.twinSpread = f("second_mode.craft.twin_spread");
+  t.fanSpreadInner = f("second_mode.craft.fan_spread_inner");
+  t.fanSpreadOuter = f("second_mode.craft.fan_spread_outer");
+  t.standardCooldown = f("second_mode.craft.standard_cooldown");
+  t.kind1CooldownBasic = f("second_mode.craft.kind1_cooldown_basic");
+  t.kind1CooldownUpgraded = f("second_mode.craft.kind1_cooldown_upgraded");
+  return t;
+}
+
 }  // namespace
 
 SecondModeTuning BindSecondModeTuning(const TitleData& data, bool wideScreen) {
   SecondModeTuning t{
       .world = BindWorld(data),
+      .craft = BindCraft(data),
       .slots = BindSlots(data),
       .shards = BindShards(data),
       .shots = BindShots(data),

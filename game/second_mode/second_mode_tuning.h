@@ -77,8 +77,40 @@ struct EntityDrawTuning {
   float lineTexHigh = 1.0f;
 };
 
+struct CraftTuning {
+  // Squared length of a processed stick above which it counts as deflected; also the
+  // dead-zone radius the sticks are read through.
+  float stickActiveThreshold = 0.0f;
+  float thrust = 0.0f;    // velocity per frame per unit of move stick
+  float friction = 1.0f;  // velocity factor per frame
+  double turnsPerRadian = 0.0;
+  double radiansPerTurn = 0.0;
+  // Turn fraction per frame; also the homing weapon's cooldown and the three-shot spread.
+  float turnRate = 0.0f;
+  float exhaustBackAngle = 0.0f;
+  float exhaustSpreadCentre = 0.0f;
+  float bombPressThreshold = 0.0f;
+  float bombBurstSpeed = 0.0f;
+  float respawnShield = 0.0f;
+  float shieldCircleRadius = 0.0f;
+  float enemyDebrisSpeed = 0.0f;
+  float lossBurstSpeedStep = 0.0f;
+  // a to j: V0 (a, 0), V1 (b, c), V2 (d, e), V3 (0, f), V4 (g, 0), V5 (0, h), V6 (d, i),
+  // V7 (b, j), closed.
+  std::array<float, 10> outline{};
+  float fireCooldownFloor = 0.0f;
+  float shotDrawScale = 1.0f;
+  float twinSpread = 0.0f;
+  float fanSpreadInner = 0.0f;
+  float fanSpreadOuter = 0.0f;
+  float standardCooldown = 0.0f;
+  float kind1CooldownBasic = 0.0f;
+  float kind1CooldownUpgraded = 0.0f;
+};
+
 struct SecondModeTuning {
   WorldTuning world;
+  CraftTuning craft;
   SoundSlotTuning slots;
   ShardTuning shards;
   ShotTuning shots;

@@ -18,26 +18,6 @@
 namespace starvane::testing {
 namespace {
 
-void Nothing() {}
-void NoGrid(bool) {}
-
-RenderPassHooks SecondModeHooks() {
-  RenderPassHooks h;
-  h.drawObjectLists = &Nothing;
-  h.drawShards = &DrawShards;
-  h.drawEntities = &DrawEntities;
-  h.particles = [] { return ParticleVertexData{}; };
-  h.drawStarField = &Nothing;
-  h.waitForGridStep = &Nothing;
-  h.drawGrid = &NoGrid;
-  h.drawArenaBorder = &DrawArenaBorder;
-  h.drawFloatingTexts = &Nothing;
-  h.drawFrontEnd = &Nothing;
-  h.paintCurrentScreen = &Nothing;
-  h.drawFrontEndOverlay = &Nothing;
-  return h;
-}
-
 const std::vector<Point2> kDiamond = {{14, 0},  {0, 10},  {0, 10},  {-14, 0},
                                       {-14, 0}, {0, -10}, {0, -10}, {14, 0}};
 

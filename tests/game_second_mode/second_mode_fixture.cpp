@@ -5,6 +5,8 @@
 #include "game/core/random.h"
 #include "game/core/title_data.h"
 #include "game/core/title_image.h"
+#include "game/objects/object_tuning.h"
+#include "game/second_mode/entity_drawing.h"
 #include "game/second_mode/game_events.h"
 #include "game/second_mode/world_state.h"
 #include "sound/engine/sound_system.h"
@@ -16,6 +18,12 @@ namespace starvane {
 // second mode's requests are recorded, the rest does nothing.
 void PlaySecondaryCue(int32_t id) {
   testing::SoundCalls().push_back(fmt::format("cue {}", id));
+}
+void PlayPrimaryCue(int32_t id) {
+  testing::SoundCalls().push_back(fmt::format("primary cue {}", id));
+}
+void SetPrimaryCueParam(int32_t id, float value) {
+  testing::SoundCalls().push_back(fmt::format("primary var {} = {}", id, value));
 }
 void SetSecondaryCueParam(int32_t id, float value) {
   testing::SoundCalls().push_back(fmt::format("var {} = {}", id, value));
@@ -30,6 +38,11 @@ void SetPrimaryCueParam(int32_t /*id*/, float /*value*/) {}
 void SetGameMusic(uint8_t /*inGame*/) {}
 void UpdateSoundOwnerSlots() {}
 void UpdateSoundBanks() {}
+
+// The game core's game-over start, recorded among the sounds to show its order.
+void BeginGameOver() {
+  testing::SoundCalls().push_back("begin game over");
+}
 
 // InitGameWorld binds the authored data.
 const TitleData& GetTitleData() {
@@ -77,6 +90,29 @@ SecondModeTuning TestTuning() {
   t.shots.craftShotSpeed = 8.0f;
   t.shots.playerShotShape = {{{-4, 0}, {4, 0}, {4, 0}, {2, -1}, {4, 0}, {2, 1}}};
   t.shots.homingShotShape = {{{4, 0}, {-2, -2}, {-2, -2}, {-2, 2}, {-2, 2}, {4, 0}}};
+  t.craft = {.stickActiveThreshold = 0.25f,
+             .thrust = 0.5f,
+             .friction = 0.75f,
+             .turnsPerRadian = 0.15915494309189535,
+             .radiansPerTurn = 6.283185307179586,
+             .turnRate = 0.25f,
+             .exhaustBackAngle = 3.1415927f,
+             .exhaustSpreadCentre = 0.5f,
+             .bombPressThreshold = 0.5f,
+             .bombBurstSpeed = 4.0f,
+             .respawnShield = 2.0f,
+             .shieldCircleRadius = 10.0f,
+             .enemyDebrisSpeed = 3.0f,
+             .lossBurstSpeedStep = 2.0f,
+             .outline = {8.0f, -4.0f, 5.0f, -6.0f, 3.0f, 2.0f, -3.0f, -2.0f, -3.0f, -5.0f},
+             .fireCooldownFloor = 0.0f,
+             .shotDrawScale = 1.5f,
+             .twinSpread = 0.125f,
+             .fanSpreadInner = 0.125f,
+             .fanSpreadOuter = 0.375f,
+             .standardCooldown = 0.125f,
+             .kind1CooldownBasic = 0.0625f,
+             .kind1CooldownUpgraded = 0.03125f};
   t.draw = {.coreGain = 0.5f,
             .coreWhite = 0.25f,
             .glowGainA = 0.75f,
@@ -178,8 +214,37 @@ size_t Count(const EntityList& list) {
   return n;
 }
 
+namespace {
+void Nothing() {}
+void NoGrid(bool) {}
+}  // namespace
+
+RenderPassHooks SecondModeHooks() {
+  RenderPassHooks h;
+  h.drawObjectLists = &Nothing;
+  h.drawShards = &DrawShards;
+  h.drawEntities = &DrawEntities;
+  h.particles = [] { return ParticleVertexData{}; };
+  h.drawStarField = &Nothing;
+  h.waitForGridStep = &Nothing;
+  h.drawGrid = &NoGrid;
+  h.drawArenaBorder = &DrawArenaBorder;
+  h.drawFloatingTexts = &Nothing;
+  h.drawFrontEnd = &Nothing;
+  h.paintCurrentScreen = &Nothing;
+  h.drawFrontEndOverlay = &Nothing;
+  return h;
+}
+
 void ResetSecondModeWorld() {
   SetSecondModeTuning(TestTuning());
+  // The sticks' dead zone, whose radius is the craft's deflection threshold.
+  ObjectTuning objects;
+  objects.clampLow = 0.0f;
+  objects.clampHigh = 1.0f;
+  objects.ship.deadZone = TestTuning().craft.stickActiveThreshold;
+  SetObjectTuning(objects);
+  BuildCraftShapes();
   SetRandomTuning({.unitScale = 1.0f / 32768.0f, .signedRange = 2.0f});
   ClearEntityLists(GetEntityLists());
   ClearSoundSlots();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/display/render_pass.h"
 #include "game/second_mode/craft.h"
 #include "game/second_mode/entity_lists.h"
 #include "game/second_mode/second_mode_tuning.h"
@@ -17,7 +18,8 @@ namespace starvane::testing {
 SecondModeTuning TestTuning();
 inline constexpr float kTestFrameStep = 0.0625f;
 
-// "cue N" and "var N = V", in call order.
+// "cue N", "var N = V", "primary cue N", "primary var N = V" and "begin game over", in
+// call order.
 std::vector<std::string>& SoundCalls();
 // What the test entities were asked: "update A", "wall A 3", "touch A", "shot A by S",
 // "collide S with A", "destroy A".
@@ -72,6 +74,9 @@ size_t Count(const EntityList& list);
 // The test tuning, empty lists and slots, frame step kTestFrameStep, draw scale 1, no
 // bomb flash, empty logs.
 void ResetSecondModeWorld();
+
+// The render pass drawing only the second mode's shards, entities and arena border.
+RenderPassHooks SecondModeHooks();
 
 class SecondModeTest : public ::testing::Test {
  protected:
