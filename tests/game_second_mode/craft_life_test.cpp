@@ -140,6 +140,9 @@ TEST_F(CraftTest, ATouchWithLivesLeftClearsTheArenaAndRespawnsAtTheCentreShielde
 
 TEST_F(CraftTest, TheLastLifeClearsEverythingAndBeginsTheGameOver) {
   GameFlowState& flow = GetGameFlowState();
+  flow.gameState = GameState::Playing;
+  flow.gameOverTimer = 0.0f;
+  flow.endReason = EndReason{};
   flow.lives = 1;
   craft->lives = 1;
   auto* enemy = Add(new TestEntity("A", FlagEnemy));
@@ -154,9 +157,9 @@ TEST_F(CraftTest, TheLastLifeClearsEverythingAndBeginsTheGameOver) {
   EXPECT_EQ(Count(GetEntityLists().shards), 10u * (450u + 150u) + 3u * 45u);
   std::vector<std::string> expected = EventCalls({13});
   expected.push_back("primary cue 36");
-  expected.push_back("begin game over");
   EXPECT_EQ(SoundCalls(), expected);
   EXPECT_EQ(flow.lives, 0);
+  EXPECT_EQ(flow.endReason, EndReason::OutOfLives) << "the game over has begun";
 }
 
 }  // namespace

@@ -33,16 +33,9 @@ void InitSoundSystem() {}
 void ResolveCueNames() {}
 void StartSoundBanks() {}
 void ClearSoundOwnerSlots() {}
-void PlayPrimaryCue(int32_t /*id*/) {}
-void SetPrimaryCueParam(int32_t /*id*/, float /*value*/) {}
 void SetGameMusic(uint8_t /*inGame*/) {}
 void UpdateSoundOwnerSlots() {}
 void UpdateSoundBanks() {}
-
-// The game core's game-over start, recorded among the sounds to show its order.
-void BeginGameOver() {
-  testing::SoundCalls().push_back("begin game over");
-}
 
 // InitGameWorld binds the authored data.
 const TitleData& GetTitleData() {
