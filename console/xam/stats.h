@@ -12,7 +12,7 @@
 namespace console::xam {
 
 // kErrorSuccess with the buffer size a page needs and the enumerator; the page holds
-// `row_count` rows from rank `first_rank` (1-based) of the spec's view.
+// `row_count` rows from rank `first_rank` (1-based) of the requested view (the first `StatsSpec`).
 uint32_t XUserCreateStatsEnumeratorByRank(uint32_t title_id, uint32_t first_rank,
                                           uint32_t row_count, uint32_t spec_count,
                                           const StatsSpec* specs, uint32_t* buffer_size,
