@@ -4,11 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "console/gfx/device.h"
+#include "bench/game_effects/bench_setup.h"
 #include "game/core/title_data.h"
 #include "game/effects/grid.h"
 #include "game/effects/grid_simulation.h"
@@ -21,16 +19,9 @@ constexpr int kShots = 500;
 
 void SetUpGrid() {
   static const bool ready = [] {
-    std::ifstream file(STARVANE_TITLE_IMAGE, std::ios::binary);
-    const std::vector<uint8_t> image(std::istreambuf_iterator<char>(file), {});
+    const std::vector<uint8_t> image = ReadBenchTitleImage();
     SetGridTuning(BindGridTuning(TitleData(image)));
-    const console::gfx::PresentParameters parameters{
-        .back_buffer_width = 1280,
-        .back_buffer_height = 720,
-        .back_buffer_format = console::gfx::kFormatArgb8};
-    static console::gfx::Device* device = nullptr;  // kept for the whole run
-    console::gfx::CreateDevice(0, 1, nullptr, 0, &parameters, &device);
-    return MakeGrid(device);
+    return MakeGrid(BenchDevice());
   }();
   benchmark::DoNotOptimize(ready);
 }

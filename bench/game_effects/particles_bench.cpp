@@ -5,11 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "console/gfx/device.h"
+#include "bench/game_effects/bench_setup.h"
 #include "game/core/arena.h"
 #include "game/core/frame_step.h"
 #include "game/core/title_data.h"
@@ -24,19 +22,12 @@ constexpr float kLongLife = 1.0e6f;
 
 void SetUpPool() {
   static const bool ready = [] {
-    std::ifstream file(STARVANE_TITLE_IMAGE, std::ios::binary);
-    const std::vector<uint8_t> image(std::istreambuf_iterator<char>(file), {});
+    const std::vector<uint8_t> image = ReadBenchTitleImage();
     const TitleData data(image);
     SetArenaTuning(BindArenaTuning(data));
     SetParticleTuning(BindParticleTuning(data));
     SetFrameStep(1.0f / 60.0f);
-    const console::gfx::PresentParameters parameters{
-        .back_buffer_width = 1280,
-        .back_buffer_height = 720,
-        .back_buffer_format = console::gfx::kFormatArgb8};
-    static console::gfx::Device* device = nullptr;  // kept for the whole run
-    console::gfx::CreateDevice(0, 1, nullptr, 0, &parameters, &device);
-    return MakeParticlePool(device);
+    return MakeParticlePool(BenchDevice());
   }();
   benchmark::DoNotOptimize(ready);
 }
