@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "game/core/controllers.h"
+
 namespace starvane {
 namespace {
 
@@ -16,6 +18,20 @@ void ResetControlSettings(int32_t index) {
 
 ControlSettings* GetControlSettings(int32_t index) {
   return &records[std::clamp(index, 0, 3)];
+}
+
+SchemeControlIds ControlIdsForScheme(uint32_t schemeBits) {
+  const bool moveRight = (schemeBits & kSchemeMoveRightStick) != 0;
+  const bool aimRight = (schemeBits & kSchemeAimRightStick) != 0;
+  const bool shoulders = (schemeBits & kSchemeBombShoulders) != 0;
+  return SchemeControlIds{
+      .moveX = moveRight ? kInputRightStickX : kInputLeftStickX,
+      .moveY = moveRight ? kInputRightStickY : kInputLeftStickY,
+      .aimX = aimRight ? kInputRightStickX : kInputLeftStickX,
+      .aimY = aimRight ? kInputRightStickY : kInputLeftStickY,
+      .bombFirst = shoulders ? kInputLeftShoulder : kInputLeftTrigger,
+      .bombSecond = shoulders ? kInputRightShoulder : kInputRightTrigger,
+  };
 }
 
 }  // namespace starvane

@@ -24,4 +24,13 @@ void ResetControlSettings(int32_t index);
 // The record of controller `index`, clamped to 0..3.
 ControlSettings* GetControlSettings(int32_t index);
 
+// The input ids a scheme's bits pick for moving, aiming and bombing; both modes read
+// their controller through it.
+struct SchemeControlIds {
+  uint32_t moveX, moveY;
+  uint32_t aimX, aimY;
+  uint32_t bombFirst, bombSecond;  // the second is read only while the first is idle
+};
+SchemeControlIds ControlIdsForScheme(uint32_t schemeBits);
+
 }  // namespace starvane

@@ -42,24 +42,6 @@ constexpr int32_t kBlinkTick = 4;
 constexpr int32_t kShipOutlinePoints = 16;
 constexpr int32_t kRingSegments = 24;
 
-struct ShipControls {
-  uint32_t moveX, moveY, aimX, aimY, bombA, bombB;
-};
-
-ShipControls ControlsOf(uint32_t scheme) {
-  bool moveRight = (scheme & kSchemeMoveRightStick) != 0;
-  bool aimRight = (scheme & kSchemeAimRightStick) != 0;
-  bool shoulders = (scheme & kSchemeBombShoulders) != 0;
-  return ShipControls{
-      .moveX = moveRight ? kInputRightStickX : kInputLeftStickX,
-      .moveY = moveRight ? kInputRightStickY : kInputLeftStickY,
-      .aimX = aimRight ? kInputRightStickX : kInputLeftStickX,
-      .aimY = aimRight ? kInputRightStickY : kInputLeftStickY,
-      .bombA = shoulders ? kInputLeftShoulder : kInputLeftTrigger,
-      .bombB = shoulders ? kInputRightShoulder : kInputRightTrigger,
-  };
-}
-
 // The playing controller's input, 0.0 for every id when the index lies outside the table.
 float Input(uint32_t id) {
   const ControllerState* controller = GetController(GetGameFlowState().playingController);
@@ -163,8 +145,8 @@ void PlayerShip::UpdateDown() {
 void PlayerShip::UpdateAlive() {
   const ObjectTuning::Ship& t = GetObjectTuning().ship;
   const float step = GetFrameStep();
-  ShipControls controls =
-      ControlsOf(GetControlSettings(GetGameFlowState().playingController)->schemeBits);
+  const SchemeControlIds controls =
+      ControlIdsForScheme(GetControlSettings(GetGameFlowState().playingController)->schemeBits);
   Point2 move;
   float moveY = Input(controls.moveY);
   ApplyStickDeadZone(&move, Input(controls.moveX), moveY);
@@ -198,8 +180,8 @@ void PlayerShip::UpdateAlive() {
     fireCooldown -= step;
   }
 
-  float first = Input(controls.bombA);
-  float second = first > t.bombThreshold ? 0.0f : Input(controls.bombB);
+  float first = Input(controls.bombFirst);
+  float second = first > t.bombThreshold ? 0.0f : Input(controls.bombSecond);
   DropBomb(first, second);
 
   if (invulnerableTime > 0.0f) {

@@ -110,7 +110,7 @@ void Craft::Update() {
   if (respawnCountdown > 0.0f) {
     WaitForRespawn();
   } else {
-    const CraftControlIds ids =
+    const SchemeControlIds ids =
         ControlIdsForScheme(GetControlSettings(GetGameFlowState().playingController)->schemeBits);
     const Point2 move = ReadStick(controller, ids.moveX, ids.moveY);
     const Point2 aim = ReadStick(controller, ids.aimX, ids.aimY);

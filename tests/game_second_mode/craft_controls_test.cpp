@@ -15,12 +15,12 @@ namespace {
 
 using console::xam::kXInputRightShoulder;
 
-TEST(CraftControlIds, EachSchemeBitPicksItsControls) {
+TEST(SchemeControlIds, EachSchemeBitPicksItsControls) {
   struct Case {
     uint32_t bits;
-    CraftControlIds ids;
+    SchemeControlIds ids;
   };
-  constexpr CraftControlIds L{0, 1, 0, 1, 8, 9};
+  constexpr SchemeControlIds L{0, 1, 0, 1, 8, 9};
   const Case cases[] = {
       {0, L},
       {1, {2, 3, 0, 1, 8, 9}},
@@ -32,7 +32,7 @@ TEST(CraftControlIds, EachSchemeBitPicksItsControls) {
       {7, {2, 3, 2, 3, 10, 11}},
   };
   for (const Case& c : cases) {
-    const CraftControlIds ids = ControlIdsForScheme(c.bits);
+    const SchemeControlIds ids = ControlIdsForScheme(c.bits);
     EXPECT_EQ(ids.moveX, c.ids.moveX) << c.bits;
     EXPECT_EQ(ids.moveY, c.ids.moveY) << c.bits;
     EXPECT_EQ(ids.aimX, c.ids.aimX) << c.bits;
