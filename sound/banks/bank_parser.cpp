@@ -177,6 +177,14 @@ class Parser {
       if (header->size < kCueHeaderBytes) {
         throw BankFault("a cue header shorter than its 12 bytes");
       }
+      // Each push takes two words, so a larger stack is garbage, and allocating it could
+      // ask for gigabytes.
+      const uint32_t stack = LoadBe32(header->data.get() + 8);
+      const uint32_t words = program->size / 2;
+      if (stack > words + 1) {
+        throw BankFault(
+            fmt::format("a cue stack of {} values for a program of {} words", stack, words));
+      }
       const uint32_t offset = Take(kCueStateBytes);
       auto* cue = new Cue();
       bank_.cues[j] = cue;

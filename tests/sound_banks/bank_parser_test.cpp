@@ -217,6 +217,12 @@ const MalformedCase kMalformed[] = {
        return i.File({i.Header("b", 0, 1, 404), Named(i, "cues", {i.Named("cue", {})})});
      },
      "a required chunk is missing"},
+    {"a cue stack beyond its program",
+     [](test::BankImage& i) {
+       return i.File(
+           {i.Header("b", 0, 1, 404), Named(i, "cues", {i.Cue("c", 0, 0xFFFFFFF0u, Be16(0))})});
+     },
+     "a cue stack of 4294967280 values for a program of 1 words"},
     {"a tree without a bank",
      [](test::BankImage& i) {
        (void)i;
