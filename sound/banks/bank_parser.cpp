@@ -144,7 +144,7 @@ class Parser {
           "node record");
       if (const uint32_t points = RecordPointCount(info, data); points >= chunk->childCount) {
         throw BankFault(
-            fmt::format("a curve of {} points with {} sub-chunks", points, chunk->childCount - 1));
+            fmt::format("a curve of {} points with {} point sub-chunks", points, chunk->childCount - 1));
       }
       const uint32_t offset = Take(info.variable_bytes);
       const NodeBuilder* builder = Builder(position);

@@ -232,7 +232,7 @@ const MalformedCase kMalformed[] = {
                             {i.Node(3, "c", Cat({Be16(0), Be16(0), Be32(2)}),
                                     {i.Sub("point", Cat({BeFloat(0), BeFloat(1)}))})})});
      },
-     "a curve of 2 points with 1 sub-chunks"},
+     "a curve of 2 points with 1 point sub-chunks"},
     {"a cue chunk without children",
      [](test::BankImage& i) {
        return i.File({i.Header("b", 0, 1, 404), Named(i, "cues", {i.Named("cue", {})})});
