@@ -16,6 +16,8 @@ namespace starvane::sound {
 
 class SoundBank;
 class SoundGroupNode;
+struct CurvePointList;
+struct PanItem;
 
 class SoundNode {
  public:
@@ -40,6 +42,8 @@ class SoundNode {
   virtual SoundGroupNode* AsGroup() { return nullptr; }
   // The node's bytes of its bank's variable block; null for kinds that own none.
   virtual uint8_t* GetVariableSlot() { return nullptr; }
+  // The curve kind's points, which the parser fills from the node's sub-chunks.
+  virtual CurvePointList* GetCurvePoints() { return nullptr; }
 
   uint8_t flag = 0;
   char* name = nullptr;  // node-pool copy, or null
@@ -72,6 +76,9 @@ class SoundGroupNode : public SoundNode {
   // equal one changes nothing, so each node is visited once per stage value.
   virtual void RaiseStage(int32_t stage);
   virtual void SetChannelCount(uint32_t /*channels*/) {}
+  // The panned submix's pan items, which the parser fills from the node's sub-chunks; the
+  // kind owns and frees them.
+  virtual GrowArray<PanItem*>* GetPanItems() { return nullptr; }
 
   SoundBank* bank = nullptr;
   GrowArray<GroupChildEntry*> children{1};  // destinations, in sub-chunk order
