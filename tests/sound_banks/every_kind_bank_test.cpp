@@ -102,7 +102,7 @@ TEST_F(EveryKindBank, LoadsWholeAndRunsWithoutATrap) {
   const SoundNode* level = BankNode(loaded, FindBankVariable(loaded, "level"));
   ASSERT_NE(level, nullptr);
   EXPECT_NE(const_cast<SoundNode*>(level)->GetValue(), 0.0f);  // "tick" ran
-  for (const char* name : {"wave", "spread"}) {
+  for (const char* name : {"follow", "smooth", "wave", "spread"}) {
     EXPECT_NE(BankNode(loaded, FindBankVariable(loaded, name))->GetValue(), 0.0f) << name;
   }
 }

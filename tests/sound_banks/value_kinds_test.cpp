@@ -170,7 +170,7 @@ class CurveKind : public KindTest {
     auto& curve = Load<CurveNode>(kCurve, Record().I16(in).I16(0).U32(points.size()));
     uint32_t i = 0;
     for (auto [x, y] : points) {
-      SetCurvePointValue(curve, i++, Record().F32(x).F32(y).bytes().data() + 4);
+      AddCurvePoint(curve.list, pool, i++, Record().F32(x).F32(y).bytes().data() + 4);
     }
     return curve;
   }
@@ -207,10 +207,9 @@ TEST_F(CurveKind, EvaluatesOncePerTickAndNeverReusesACachedZero) {
 TEST_F(CurveKind, NodePointsAreReadEveryTimeAndNullPointsSkipped) {
   const int16_t input = Probe({5}), high = Probe({20, 40});
   auto& curve = Load<CurveNode>(kCurve, Record().I16(input).I16(0).U32(4));
-  SetCurvePointValue(curve, 0, Record().F32(0).F32(10).bytes().data() + 4);
-  SetCurvePointNode(curve, 2, Record().F32(10).I16(high).bytes().data() + 4);
-  SetCurvePointValue(curve, 9, Record().F32(30).F32(0).bytes().data() + 4);  // no such point
-  EXPECT_EQ(curve.childPoints, 1);
+  AddCurvePoint(curve.list, pool, 0, Record().F32(0).F32(10).bytes().data() + 4);
+  AddCurveChildPoint(curve.list, pool, 2, Record().F32(10).I16(high).bytes().data() + 4);
+  EXPECT_EQ(curve.list.childPoints, 1);
   EXPECT_EQ(curve.GetValue(), 15.0f);  // point 1 and 3 are null
   Tick();
   EXPECT_EQ(curve.GetValue(), 25.0f);  // the same input, a new node value
@@ -227,7 +226,7 @@ TEST_F(CurveKind, NodePointsAreReadEveryTimeAndNullPointsSkipped) {
 
 TEST_F(CurveKind, ReleasesEveryPointOnce) {
   CurveNode& curve = Curve(-1, {{0, 1}, {1, 2}});
-  GrowArraySetSize(curve.points, 3);  // a third, null point
+  GrowArraySetSize(curve.list.points, 3);  // a third, null point
   const uint32_t live = pool.pages[pool.pages.count - 1]->live;
   curve.ReleaseOwned(pool);
   EXPECT_EQ(pool.pages[pool.pages.count - 1]->live, live - 2);

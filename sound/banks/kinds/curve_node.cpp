@@ -3,23 +3,6 @@
 #include <cmath>
 
 namespace starvane::sound {
-namespace {
-
-void StorePoint(CurveNode& node, uint32_t index, float x, float y, int16_t child) {
-  if (index >= node.points.count) {
-    return;
-  }
-  void* block = PoolAlloc(node.bank->pool, sizeof(CurvePoint), alignof(CurvePoint));
-  if (block == nullptr) {
-    return;
-  }
-  if (node.points[index] != nullptr) {
-    PoolFree(node.bank->pool, node.points[index]);
-  }
-  node.points[index] = new (block) CurvePoint{x, y, child};
-}
-
-}  // namespace
 
 float CurveNode::GetValue() {
   const uint32_t tick = CurrentSoundTick();
@@ -31,7 +14,7 @@ float CurveNode::GetValue() {
     return 0.0f;
   }
   const float x = ChildValue(*bank, input);
-  if (childPoints == 0 && x == SlotFloat(kLastInput) && SlotFloat(kOutput) != 0.0f) {
+  if (list.childPoints == 0 && x == SlotFloat(kLastInput) && SlotFloat(kOutput) != 0.0f) {
     return SlotFloat(kOutput);
   }
   SetSlotFloat(kLastInput, x);
@@ -40,7 +23,7 @@ float CurveNode::GetValue() {
   };
   const CurvePoint* first = nullptr;
   const CurvePoint* last = nullptr;
-  for (const CurvePoint* p : points) {
+  for (const CurvePoint* p : list.points) {
     if (p != nullptr) {
       first = first == nullptr ? p : first;
       last = p;
@@ -57,7 +40,7 @@ float CurveNode::GetValue() {
     // An input that is not a number finds no segment and takes the last point's value.
     const CurvePoint* lower = first;
     const CurvePoint* upper = last;
-    for (const CurvePoint* p : points) {
+    for (const CurvePoint* p : list.points) {
       if (p != nullptr && p != first) {
         if (x <= p->x) {
           upper = p;
@@ -79,12 +62,7 @@ float CurveNode::GetValue() {
 }
 
 void CurveNode::ReleaseOwned(PagePool& pool) {
-  for (uint32_t i = 0; i < points.count; ++i) {
-    if (points[i] != nullptr) {
-      PoolFree(pool, points[i]);
-      points[i] = nullptr;
-    }
-  }
+  ReleaseCurvePoints(list, pool);
   ReleaseSoundNodeName(*this, pool);
 }
 
@@ -94,18 +72,9 @@ void InitCurveNode(CurveNode& node, const uint8_t* data, SoundBank& bank, uint32
   node.SetSlotWord(CurveNode::kLastTick, 0);
   node.SetSlotFloat(CurveNode::kLastInput, 0.0f);
   node.SetSlotFloat(CurveNode::kOutput, 0.0f);
-  node.childPoints = 0;
+  node.list.childPoints = 0;
   const auto count = static_cast<int32_t>(LoadBe32(data + 8));
-  GrowArraySetSize(node.points, count > 0 ? static_cast<uint32_t>(count) : 0);
-}
-
-void SetCurvePointValue(CurveNode& node, uint32_t index, const uint8_t* data) {
-  StorePoint(node, index, LoadBeFloat(data), LoadBeFloat(data + 4), -1);
-}
-
-void SetCurvePointNode(CurveNode& node, uint32_t index, const uint8_t* data) {
-  node.childPoints = 1;
-  StorePoint(node, index, LoadBeFloat(data), 0.0f, RecordIndex(data, 4));
+  GrowArraySetSize(node.list.points, count > 0 ? static_cast<uint32_t>(count) : 0);
 }
 
 }  // namespace starvane::sound

@@ -4,17 +4,10 @@
 
 #include <cstdint>
 
-#include "sound/banks/grow_array.h"
 #include "sound/banks/kinds/kind_support.h"
+#include "sound/banks/node_sub_chunks.h"
 
 namespace starvane::sound {
-
-// A block of the node pool.
-struct CurvePoint {
-  float x;
-  float y;        // the value of a constant point, 0.0 for a node point
-  int16_t child;  // -1 for a constant point
-};
 
 class CurveNode : public SlotNode {
  public:
@@ -24,6 +17,7 @@ class CurveNode : public SlotNode {
   // always evaluated again.
   float GetValue() override;
   int32_t GetTypeId() const override { return 13; }
+  CurvePointList* GetCurvePoints() override { return &list; }
   // Gives every point back to the pool, then the name.
   void ReleaseOwned(PagePool& pool) override;
 
@@ -32,16 +26,12 @@ class CurveNode : public SlotNode {
   static constexpr uint32_t kOutput = 8;
 
   int16_t input = -1;
-  uint8_t childPoints = 0;  // 1 once any point takes its value from a node
-  GrowArray<CurvePoint*> points{1};
+  CurvePointList list;  // in the order of the bank file's point sub-chunks
 };
 
 // Record: u32 name index, i16 input, 2 unread bytes, u32 point count (a count below 1
-// gives no points). Every point starts null; the bank's point sub-chunks fill them.
+// gives no points). Every point starts null; the parser fills them from the node's point
+// sub-chunks.
 void InitCurveNode(CurveNode& node, const uint8_t* data, SoundBank& bank, uint32_t offset);
-// Point `index` from a sub-chunk record {f32 key, f32 value} or {f32 key, i16 node}; an
-// index beyond the point count is ignored.
-void SetCurvePointValue(CurveNode& node, uint32_t index, const uint8_t* data);
-void SetCurvePointNode(CurveNode& node, uint32_t index, const uint8_t* data);
 
 }  // namespace starvane::sound
