@@ -10,6 +10,7 @@
 #include "game/core/title_image.h"
 #include "sound/banks/bank_parser.h"
 #include "sound/banks/bank_update.h"
+#include "sound/banks/kinds/kind_tuning.h"
 #include "sound/engine/sound_engine.h"
 #include "sound/engine/sound_system_state.h"
 #include "sound/engine/speaker_panning.h"
@@ -94,6 +95,7 @@ void InitSoundSystem() {
   console::kernel::RtlEnterCriticalSection(&SoundLock());
   SoundSystemState& system = SoundSystem();
   CreateSoundPools(system.tuning.keywords);
+  sound::SetSoundNodeKindTuning(system.tuning.kinds);
   const SoundEngineTuning& engine = GetSoundEngineTuning();
   LoadWaveBanks(*SoundGlobals().waveBanks, engine.waveBankPrefix, engine.waveBankSuffix);
   system.primaryBank = BuildBank(system.tuning.primaryBankFile, &system.primaryParsed);

@@ -9,6 +9,7 @@
 
 #include "game/core/owner_slots.h"
 #include "sound/banks/bank_keywords.h"
+#include "sound/banks/kinds/kind_tuning.h"
 
 namespace starvane {
 
@@ -42,6 +43,7 @@ struct SoundSystemTuning {
   float ownerSlotScale = 0.0f;  // owner value to variable value
   sound::SoundBankKeywords keywords;
   sound::SoundIdNames names;
+  sound::SoundNodeKindTuning kinds;
 };
 
 // Throws TitleDataError naming a missing or ill-typed entry.

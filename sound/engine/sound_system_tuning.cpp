@@ -15,6 +15,7 @@ SoundSystemTuning BindSoundSystemTuning(const TitleData& data) {
       .ownerSlotScale = data.GetFloat("sound.owner_slot_scale"),
       .keywords = std::move(banks.keywords),
       .names = std::move(banks.names),
+      .kinds = banks.kinds,
   };
 }
 
