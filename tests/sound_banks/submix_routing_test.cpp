@@ -6,12 +6,12 @@
 #include "sound/banks/big_endian.h"
 #include "sound/banks/effect_chain_builder.h"
 #include "sound/banks/kinds/group_routing.h"
-#include "sound/banks/kinds/kind_tuning.h"
+#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/kinds/panned_submix.h"
 #include "sound/banks/kinds/plain_submix.h"
 #include "sound/engine/sound_engine.h"
 #include "sound/engine/speaker_panning.h"
-#include "tests/sound_banks/kind_fixture.h"
+#include "tests/sound_banks/voice_kind_fixture.h"
 
 namespace console {
 bool operator==(const ChannelMapEntry& a, const ChannelMapEntry& b) {
@@ -54,7 +54,7 @@ std::vector<console::ChannelMapEntry> Identity() {
   return map;
 }
 
-class SubmixRoutingTest : public KindTest {
+class SubmixRoutingTest : public VoiceKindTest {
  protected:
   FakeEffectNode& Effect(uint32_t index, int32_t type_id) {
     FakeEffectNode& node = Place<FakeEffectNode>(index);
@@ -214,10 +214,10 @@ TEST_F(SubmixRoutingTest, PannedItemsTakeTheGainsAboveTheThresholdAtMostSixEntri
   SoundEngineTuning engine;
   engine.frontLevel = 0.7f;
   SetSoundEngineTuning(engine);
-  SoundKindTuning tuning = GetSoundKindTuning();
+  SubmixTuning tuning = GetSubmixTuning();
   tuning.pannedLevel = 0.9f;
   tuning.pannedLastLevel = 0.6f;
-  SetSoundKindTuning(tuning);
+  SetSubmixTuning(tuning);
   PannedSubmixNode& node = Place<PannedSubmixNode>(0);
   const Bytes record = Record(8, {{4, Be16(7)}});
   InitPannedSubmixNode(node, record.data(), bank_, 700);
@@ -245,7 +245,7 @@ TEST_F(SubmixRoutingTest, PannedItemsTakeTheGainsAboveTheThresholdAtMostSixEntri
 
   // A gain at the threshold gives no entry.
   tuning.gainThreshold = 0.7f;
-  SetSoundKindTuning(tuning);
+  SetSubmixTuning(tuning);
   EXPECT_TRUE(PanChannelMap(node.panItems).empty());
 }
 

@@ -12,7 +12,7 @@
 #include "sound/banks/kinds/multi_wave_player.h"
 #include "sound/banks/kinds/plain_submix.h"
 #include "sound/banks/kinds/single_wave_player.h"
-#include "tests/sound_banks/kind_fixture.h"
+#include "tests/sound_banks/voice_kind_fixture.h"
 
 namespace starvane::sound::test {
 namespace {
@@ -21,7 +21,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr uint32_t kMultiSlot = 400;
 constexpr uint32_t kSingleSlot = 500;
 
-class WavePlayerTest : public KindTest {
+class WavePlayerTest : public VoiceKindTest {
  protected:
   // Node 0: a multi player of `voices` sounds, gate default `gate`, entry 0; its gate and
   // limit nodes, when given, are nodes 5 and 6.

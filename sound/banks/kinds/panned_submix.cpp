@@ -5,7 +5,7 @@
 
 #include "sound/banks/big_endian.h"
 #include "sound/banks/effect_chain_builder.h"
-#include "sound/banks/kinds/kind_tuning.h"
+#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/kinds/plain_submix.h"
 #include "sound/banks/sound_bank.h"
 #include "sound/engine/platform_calls.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kPannedLevels = 6;
 
 std::array<float, 3> PanningParameters() {
-  const SoundKindTuning& tuning = GetSoundKindTuning();
+  const SubmixTuning& tuning = GetSubmixTuning();
   const float spread = SpeakerGains().spreadDistance;
   switch (SoundGlobals().speakerMode) {
     case 0:
@@ -38,7 +38,7 @@ void InitPannedSubmixNode(PannedSubmixNode& node, const uint8_t* data, SoundBank
   node.variableOffset = variable_offset;
   node.dataValue = LoadBe16(data + 4);
   node.name = LoadNodeName(bank, LoadBe32(data));
-  const SoundKindTuning& tuning = GetSoundKindTuning();
+  const SubmixTuning& tuning = GetSubmixTuning();
   uint8_t* slot = VariableSlot(bank, variable_offset);
   for (uint32_t i = 0; i < kPannedLevels; ++i) {
     const float level = i < 4 ? tuning.pannedLevel : i == 4 ? 0.0f : tuning.pannedLastLevel;
@@ -80,7 +80,7 @@ void PannedSubmixNode::RaiseStage(int32_t stage) {
 std::vector<console::ChannelMapEntry> PanChannelMap(const std::vector<PanItem>& items) {
   static constexpr uint8_t kGainOfOutput[6] = {0, 1, 4, 5, 2, 3};
   const std::array<float, 3> parameters = PanningParameters();
-  const float threshold = GetSoundKindTuning().gainThreshold;
+  const float threshold = GetSubmixTuning().gainThreshold;
   std::vector<console::ChannelMapEntry> entries;
   for (const PanItem& item : items) {
     std::array<float, 6> gains{};

@@ -5,7 +5,7 @@
 #include "game/core/float_ops.h"
 #include "kiln/logging/logging.h"
 #include "sound/banks/big_endian.h"
-#include "sound/banks/kinds/kind_tuning.h"
+#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/sound_bank.h"
 #include "sound/engine/platform_calls.h"
 #include "sound/engine/sound_engine.h"
@@ -30,7 +30,7 @@ const WaveEntry* FindEntry(int32_t bank_index, int64_t entry_index) {
 }  // namespace
 
 int32_t RoundWaveSelect(float value) {
-  const float offset = GetSoundKindTuning().roundingOffset;
+  const float offset = GetSubmixTuning().roundingOffset;
   return TruncateToInt32(value >= 0.0f ? value + offset : value - offset);
 }
 

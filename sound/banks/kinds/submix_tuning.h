@@ -1,5 +1,5 @@
-// Constants of the wave player and submix kinds, from the title data
-// (data/title/sound_banks.toml), bound once at start-up.
+// Constants of the submix kinds, from the title data (data/title/sound_banks.toml), bound
+// once at start-up.
 #pragma once
 
 #include <array>
@@ -8,8 +8,7 @@
 
 namespace starvane::sound {
 
-struct SoundKindTuning {
-  float roundingOffset = 0.0f;  // added away from zero before a value selects a wave entry
+struct SubmixTuning {
   // The panned submix's variables after loading: levels 0 to 3, and level 5.
   float pannedLevel = 0.0f;
   float pannedLastLevel = 0.0f;
@@ -21,9 +20,9 @@ struct SoundKindTuning {
 };
 
 // Throws TitleDataError naming a missing or ill-typed entry.
-SoundKindTuning BindSoundKindTuning(const TitleData& data);
+SubmixTuning BindSubmixTuning(const TitleData& data);
 
-void SetSoundKindTuning(const SoundKindTuning& tuning);
-const SoundKindTuning& GetSoundKindTuning();
+void SetSubmixTuning(const SubmixTuning& tuning);
+const SubmixTuning& GetSubmixTuning();
 
 }  // namespace starvane::sound

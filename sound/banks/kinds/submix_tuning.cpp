@@ -1,11 +1,11 @@
-#include "sound/banks/kinds/kind_tuning.h"
+#include "sound/banks/kinds/submix_tuning.h"
 
 #include <algorithm>
 
 namespace starvane::sound {
 namespace {
 
-SoundKindTuning bound;
+SubmixTuning bound;
 
 template <size_t N>
 std::array<float, N> Floats(const TitleData& data, std::string_view name) {
@@ -17,9 +17,8 @@ std::array<float, N> Floats(const TitleData& data, std::string_view name) {
 
 }  // namespace
 
-SoundKindTuning BindSoundKindTuning(const TitleData& data) {
+SubmixTuning BindSubmixTuning(const TitleData& data) {
   return {
-      .roundingOffset = data.GetFloat("sound_banks.players.rounding_offset"),
       .pannedLevel = data.GetFloat("sound_banks.submixes.panned_level"),
       .pannedLastLevel = data.GetFloat("sound_banks.submixes.panned_last_level"),
       .mode0Panning = Floats<3>(data, "sound_banks.submixes.mode0_panning"),
@@ -28,11 +27,11 @@ SoundKindTuning BindSoundKindTuning(const TitleData& data) {
   };
 }
 
-void SetSoundKindTuning(const SoundKindTuning& tuning) {
+void SetSubmixTuning(const SubmixTuning& tuning) {
   bound = tuning;
 }
 
-const SoundKindTuning& GetSoundKindTuning() {
+const SubmixTuning& GetSubmixTuning() {
   return bound;
 }
 

@@ -1,9 +1,9 @@
-#include "tests/sound_banks/kind_fixture.h"
+#include "tests/sound_banks/voice_kind_fixture.h"
 
 #include <cstring>
 
 #include "sound/banks/big_endian.h"
-#include "sound/banks/kinds/kind_tuning.h"
+#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/value_nodes.h"
 #include "sound/engine/platform_calls.h"
 #include "sound/engine/sound_engine.h"
@@ -71,7 +71,7 @@ SoundPlatformCalls FakeCalls() {
 
 }  // namespace
 
-void KindTest::SetUp() {
+void VoiceKindTest::SetUp() {
   static FakeAudio fake;
   fake = FakeAudio();
   active = &fake;
@@ -79,10 +79,9 @@ void KindTest::SetUp() {
   InitSoundGlobals();
   SoundGlobals().masterGroup = &group_;
   SoundGlobals().waveBanks = &waves_;
-  SoundKindTuning tuning;
-  tuning.roundingOffset = 0.5f;
+  SubmixTuning tuning;
   tuning.gainThreshold = 0.01f;
-  SetSoundKindTuning(tuning);
+  SetSubmixTuning(tuning);
   // One wave bank, found by the empty name the players are loaded with here: entries 0 and
   // 1 mono, entry 2 stereo.
   auto waves = std::make_unique<WaveBank>(&waves_);
@@ -102,7 +101,7 @@ void KindTest::SetUp() {
   ResetBank();
 }
 
-void KindTest::ResetBank() {
+void VoiceKindTest::ResetBank() {
   DestroySoundBank(bank_);
   GrowArraySetSize(bank_.nodes, 16);
   bank_.variableBlockSize = 1024;
@@ -111,7 +110,7 @@ void KindTest::ResetBank() {
   StoreBeFloat(bank_.variableBlock + kBankPitchBaseOffset, 1.0f);
 }
 
-void KindTest::TearDown() {
+void VoiceKindTest::TearDown() {
   DestroySoundBank(bank_);
   while (group_.head != nullptr) {
     DestroySound(group_, group_.head);
@@ -121,15 +120,15 @@ void KindTest::TearDown() {
   active = nullptr;
 }
 
-FakeAudio& KindTest::audio() {
+FakeAudio& VoiceKindTest::audio() {
   return *active;
 }
 
-void KindTest::Constant(uint32_t index, float value) {
+void VoiceKindTest::Constant(uint32_t index, float value) {
   Place<ConstantNode>(index).value = value;
 }
 
-void KindTest::Link(uint32_t from, int16_t to, int16_t selector) {
+void VoiceKindTest::Link(uint32_t from, int16_t to, int16_t selector) {
   SoundGroupNode& group = Group(from);
   GrowArraySetSize(group.children, group.children.count + 1);
   group.children[group.children.count - 1] = new GroupChildEntry{to, selector};

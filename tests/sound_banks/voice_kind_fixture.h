@@ -37,7 +37,7 @@ struct FakeAudio {
   uint32_t playCount = 0;  // the play position every voice reports
 };
 
-class KindTest : public ::testing::Test {
+class VoiceKindTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
