@@ -136,6 +136,16 @@ class Parser {
       const auto position = static_cast<uint32_t>(kind - k_.kinds.begin()) + 1;
       const NodeKindInfo& info = NodeKinds()[position - 1];
       const uint8_t* data = RequireData(chunk, info.record_bytes, "node record");
+      // Counts come from the file: the loaders read only lists the record holds and size
+      // point tables only for points that are there.
+      RequireData(
+          chunk,
+          static_cast<uint32_t>(std::min<uint64_t>(RecordBytesWithLists(info, data), UINT32_MAX)),
+          "node record");
+      if (const uint32_t points = RecordPointCount(info, data); points >= chunk->childCount) {
+        throw BankFault(
+            fmt::format("a curve of {} points with {} sub-chunks", points, chunk->childCount - 1));
+      }
       const uint32_t offset = Take(info.variable_bytes);
       const NodeBuilder* builder = Builder(position);
       if (builder == nullptr) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sound/banks/bank_keywords.h"
+#include "sound/banks/kinds/kind_tuning.h"
 
 namespace starvane {
 class TitleData;
@@ -12,6 +13,7 @@ namespace starvane::sound {
 struct SoundBankTitleData {
   SoundBankKeywords keywords;
   SoundIdNames names;
+  SoundNodeKindTuning kinds;  // for SetSoundNodeKindTuning before the banks are parsed
 };
 
 // Throws TitleDataError naming a missing or ill-typed entry, or keywords that cannot name a

@@ -1,13 +1,29 @@
 #include "sound/banks/node_builders.h"
 
+#include "sound/banks/kinds/crossfade_node.h"
+#include "sound/banks/kinds/curve_node.h"
+#include "sound/banks/kinds/derivative_node.h"
+#include "sound/banks/kinds/filter_nodes.h"
+#include "sound/banks/kinds/level_crossing_node.h"
+#include "sound/banks/kinds/list_nodes.h"
 #include "sound/banks/kinds/multi_wave_player.h"
 #include "sound/banks/kinds/panned_submix.h"
 #include "sound/banks/kinds/plain_submix.h"
+#include "sound/banks/kinds/power_node.h"
+#include "sound/banks/kinds/random_nodes.h"
+#include "sound/banks/kinds/sample_hold_node.h"
+#include "sound/banks/kinds/sine_node.h"
 #include "sound/banks/kinds/single_wave_player.h"
+#include "sound/banks/kinds/spring_node.h"
+#include "sound/banks/kinds/switch_node.h"
+#include "sound/banks/kinds/table_lookup_node.h"
+#include "sound/banks/kinds/timer_node.h"
 #include "sound/banks/value_nodes.h"
 
 namespace starvane::sound {
 
+// One kind per line, so each kind's entry stays one line of its own.
+// clang-format off
 std::span<const NodeBuilder> GameNodeBuilders() {
   static constexpr NodeBuilder kBuilders[] = {
       {1, &CreatePoolNode<ConstantNode>,
@@ -18,24 +34,34 @@ std::span<const NodeBuilder> GameNodeBuilders() {
        [](SoundNode& node, const uint8_t* data, SoundBank& bank, uint32_t offset) {
          InitFloatVariableNode(static_cast<FloatVariableNode&>(node), data, bank, offset);
        }},
-      {39, &CreatePoolNode<MultiWavePlayerNode>,
-       [](SoundNode& node, const uint8_t* data, SoundBank& bank, uint32_t offset) {
-         InitMultiWavePlayerNode(static_cast<MultiWavePlayerNode&>(node), data, bank, offset);
-       }},
-      {40, &CreatePoolNode<SingleWavePlayerNode>,
-       [](SoundNode& node, const uint8_t* data, SoundBank& bank, uint32_t offset) {
-         InitSingleWavePlayerNode(static_cast<SingleWavePlayerNode&>(node), data, bank, offset);
-       }},
-      {41, &CreatePoolNode<PlainSubmixNode>,
-       [](SoundNode& node, const uint8_t* data, SoundBank& bank, uint32_t) {
-         InitPlainSubmixNode(static_cast<PlainSubmixNode&>(node), data, bank);
-       }},
-      {43, &CreatePoolNode<PannedSubmixNode>,
-       [](SoundNode& node, const uint8_t* data, SoundBank& bank, uint32_t offset) {
-         InitPannedSubmixNode(static_cast<PannedSubmixNode&>(node), data, bank, offset);
-       }},
+      {3, &CreatePoolNode<CurveNode>, &InitAs<CurveNode, &InitCurveNode>},
+      {4, &CreatePoolNode<RandomIntNode>, &InitAs<RandomIntNode, &InitRandomIntNode>},
+      {5, &CreatePoolNode<FixedRandomIntNode>, &InitAs<FixedRandomIntNode, &InitFixedRandomIntNode>},
+      {6, &CreatePoolNode<RandomFloatNode>, &InitAs<RandomFloatNode, &InitRandomFloatNode>},
+      {7, &CreatePoolNode<FixedRandomFloatNode>, &InitAs<FixedRandomFloatNode, &InitFixedRandomFloatNode>},
+      {8, &CreatePoolNode<LowPassNode>, &InitAs<LowPassNode, &InitLowPassNode>},
+      {9, &CreatePoolNode<HighPassNode>, &InitAs<HighPassNode, &InitHighPassNode>},
+      {10, &CreatePoolNode<SpringNode>, &InitAs<SpringNode, &InitSpringNode>},
+      {11, &CreatePoolNode<DerivativeNode>, &InitAs<DerivativeNode, &InitDerivativeNode>},
+      {12, &CreatePoolNode<SampleHoldNode>, &InitAs<SampleHoldNode, &InitSampleHoldNode>},
+      {13, &CreatePoolNode<LevelCrossingNode>, &InitAs<LevelCrossingNode, &InitLevelCrossingNode>},
+      {14, &CreatePoolNode<ProductNode>, &InitAs<ProductNode, &InitProductNode>},
+      {15, &CreatePoolNode<SumNode>, &InitAs<ChildListNode, &InitChildListNode>},
+      {16, &CreatePoolNode<MinimumNode>, &InitAs<ChildListNode, &InitChildListNode>},
+      {17, &CreatePoolNode<MaximumNode>, &InitAs<ChildListNode, &InitChildListNode>},
+      {18, &CreatePoolNode<CrossfadeNode>, &InitAs<CrossfadeNode, &InitCrossfadeNode>},
+      {19, &CreatePoolNode<PowerNode>, &InitAs<PowerNode, &InitPowerNode>},
+      {20, &CreatePoolNode<SwitchNode>, &InitAs<SwitchNode, &InitSwitchNode>},
+      {37, &CreatePoolNode<TableLookupNode>, &InitAs<TableLookupNode, &InitTableLookupNode>},
+      {38, &CreatePoolNode<TimerNode>, &InitAs<TimerNode, &InitTimerNode>},
+      {39, &CreatePoolNode<MultiWavePlayerNode>, &InitAs<MultiWavePlayerNode, &InitMultiWavePlayerNode>},
+      {40, &CreatePoolNode<SingleWavePlayerNode>, &InitAs<SingleWavePlayerNode, &InitSingleWavePlayerNode>},
+      {41, &CreatePoolNode<PlainSubmixNode>, [](SoundNode& node, const uint8_t* data, SoundBank& bank, uint32_t) { InitPlainSubmixNode(static_cast<PlainSubmixNode&>(node), data, bank); }},
+      {43, &CreatePoolNode<PannedSubmixNode>, &InitAs<PannedSubmixNode, &InitPannedSubmixNode>},
+      {44, &CreatePoolNode<SineNode>, &InitAs<SineNode, &InitSineNode>},
   };
   return kBuilders;
 }
+// clang-format on
 
 }  // namespace starvane::sound

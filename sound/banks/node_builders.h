@@ -25,6 +25,12 @@ struct NodeBuilder {
 // The game's node kinds.
 std::span<const NodeBuilder> GameNodeBuilders();
 
+// The builder's initialiser for a kind whose own takes its node type.
+template <typename T, void (*Init)(T&, const uint8_t*, SoundBank&, uint32_t)>
+void InitAs(SoundNode& node, const uint8_t* data, SoundBank& bank, uint32_t offset) {
+  Init(static_cast<T&>(node), data, bank, offset);
+}
+
 // Constructs a T in a block of the node pool.
 template <typename T>
 SoundNode* CreatePoolNode(PagePool& pool) {

@@ -176,6 +176,19 @@ TEST(BankCompiler, RefusesWithTheLine) {
       {"argument too large", "cue c\n  TriggerNode k 65536\n  End\n", 4, "0..65535"},
       {"long name", nullptr, 3, "longer than 255 bytes"},
       {"game variable of another kind", "constant thrust value=0\n", 3, "variable the game writes"},
+      {"spring dividing by a constant 0",
+       "constant zero value=0\nspring s target=k stiffness=k divisor=zero damping=k\n", 4,
+       "divisor=zero is a constant of 0; it must be not 0"},
+      {"spring dividing by a constant left 0", "constant none\nspring s divisor=none\n", 4,
+       "must be not 0"},
+      {"negative constant cutoff", "constant low value=-0.5\nlow_pass f input=k cutoff=low\n", 4,
+       "cutoff=low is a constant of -0.5; it must be at least 0"},
+      {"negative constant high-pass cutoff",
+       "constant low value=-1\nhigh_pass f input=k cutoff=low\n", 4, "at least 0"},
+      {"fixed bound above the signed range", "fixed_random_int r low=0 high=2147483648\n", 3,
+       "does not fit"},
+      {"fixed bound below the signed range", "fixed_random_int r low=-2147483649\n", 3,
+       "does not fit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

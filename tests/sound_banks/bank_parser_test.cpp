@@ -107,15 +107,15 @@ TEST_F(BankParserTest, ConstantsTakeNoSlotAndVariableAndCueStateFollowTheFixedAr
 }
 
 TEST_F(BankParserTest, UnknownAndUnbuiltKindsLeaveEmptySlotsAndKeepLaterPositions) {
-  // "k2x" and "k" only share a prefix with a keyword; kind 3 is known but not built here,
-  // so it keeps its 12 bytes.
+  // "k2x" and "k" only share a prefix with a keyword; kind 3 is known but not built by the
+  // builders given here, so it keeps its 12 bytes.
   const Bytes file = image_.File(
       {image_.Header("b", 6, 0, 400),
        Named(image_, "nodes",
              {image_.Named("k2x", image_.Data(Be32(0))), image_.Named("k", image_.Data(Be32(0))),
               image_.Node(3, "curve", Record(3)), image_.Node(2, "v", BeFloat(1.0f)),
               image_.Node(1, "c", BeFloat(3.0f))})});
-  ASSERT_EQ(Parse(file), 1u);
+  ASSERT_EQ(Parse(file, GameNodeBuilders().first(2)), 1u);
   ASSERT_EQ(bank_.nodes.count, 6u);
   EXPECT_EQ(bank_.nodes[0], nullptr);
   EXPECT_EQ(bank_.nodes[1], nullptr);
@@ -211,6 +211,28 @@ const MalformedCase kMalformed[] = {
                       Named(i, "nodes", {i.Named("k2", i.Data(Be32(i.Str("v"))))})});
      },
      "a node record of 4 data bytes, 8 needed"},
+    {"a child list longer than its record",
+     [](test::BankImage& i) {
+       return i.File({i.Header("b", 1, 0, 384),
+                      Named(i, "nodes", {i.Node(15, "sum", Cat({Be32(3), Be16(0), Be16(0)}))})});
+     },
+     "a node record of 12 data bytes, 14 needed"},
+    {"a table longer than its record",
+     [](test::BankImage& i) {
+       return i.File(
+           {i.Header("b", 1, 0, 384),
+            Named(i, "nodes",
+                  {i.Node(37, "t", Cat({Be32(0), Be16(0), Be16(0), Be32(0x40000000)}))})});
+     },
+     "a node record of 16 data bytes, 4294967295 needed"},
+    {"a curve with fewer sub-chunks than points",
+     [](test::BankImage& i) {
+       return i.File({i.Header("b", 1, 0, 396),
+                      Named(i, "nodes",
+                            {i.Node(3, "c", Cat({Be16(0), Be16(0), Be32(2)}),
+                                    {i.Sub("point", Cat({BeFloat(0), BeFloat(1)}))})})});
+     },
+     "a curve of 2 points with 1 sub-chunks"},
     {"a cue chunk without children",
      [](test::BankImage& i) {
        return i.File({i.Header("b", 0, 1, 404), Named(i, "cues", {i.Named("cue", {})})});

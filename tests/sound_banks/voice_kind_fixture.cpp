@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sound/banks/big_endian.h"
+#include "sound/banks/kinds/kind_tuning.h"
 #include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/value_nodes.h"
 #include "sound/engine/platform_calls.h"
@@ -79,6 +80,9 @@ void VoiceKindTest::SetUp() {
   InitSoundGlobals();
   SoundGlobals().masterGroup = &group_;
   SoundGlobals().waveBanks = &waves_;
+  SoundNodeKindTuning rounding;
+  rounding.roundingOffset = 0.5f;
+  SetSoundNodeKindTuning(rounding);
   SubmixTuning tuning;
   tuning.gainThreshold = 0.01f;
   SetSubmixTuning(tuning);

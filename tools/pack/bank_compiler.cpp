@@ -23,7 +23,22 @@ using sound::RecordField;
 using sound::SubChunkKind;
 
 constexpr int32_t kMultiWavePlayerTypeId = 14;
+constexpr int32_t kConstantTypeId = 25;
 constexpr uint32_t kFloatVariablePosition = 2;
+
+// Inputs whose constant values a kind cannot use: the spring divides by its divisor, and a
+// negative cutoff can drive a filter's coefficients to infinity.
+struct ConstantInputRule {
+  int32_t type_id;
+  std::string_view field;
+  bool (*usable)(float value);
+  std::string_view wanted;
+};
+constexpr ConstantInputRule kConstantInputRules[] = {
+    {5, "divisor", [](float v) { return v != 0.0f; }, "not 0"},
+    {22, "cutoff", [](float v) { return v >= 0.0f; }, "at least 0"},
+    {23, "cutoff", [](float v) { return v >= 0.0f; }, "at least 0"},
+};
 
 class Refusal : public std::runtime_error {
  public:
@@ -142,6 +157,7 @@ class Compiler {
     std::vector<uint8_t> record(kind.record_bytes, 0);
     sound::StoreBe32(record.data(), Intern(node.name, node.line));
     EncodeFields(kind.fields, node.fields, node.line, &record, PointCount(node));
+    CheckConstantInputs(node, record);
     if (kind.type_id == kMultiWavePlayerTypeId) {
       const uint32_t voices = sound::LoadBe32(record.data() + 8);
       if (voices < 1 || voices > kMaxPlayerVoices) {
@@ -151,6 +167,32 @@ class Compiler {
     }
     DataChild(chunk, record);
     SubChunks(chunk, index);
+  }
+
+  void CheckConstantInputs(const SourceNode& node, const std::vector<uint8_t>& record) {
+    for (const ConstantInputRule& rule : kConstantInputRules) {
+      if (rule.type_id != node.kind->type_id) {
+        continue;
+      }
+      const auto field = std::find_if(node.kind->fields.begin(), node.kind->fields.end(),
+                                      [&](const RecordField& f) { return f.name == rule.field; });
+      const auto input = static_cast<int16_t>(sound::LoadBe16(record.data() + field->offset));
+      if (input < 0 || s_.nodes[input].kind->type_id != kConstantTypeId) {
+        continue;
+      }
+      const float value = ConstantValue(s_.nodes[input]);
+      if (!rule.usable(value)) {
+        throw Refusal(node.line, fmt::format("{}={} is a constant of {}; it must be {}", rule.field,
+                                             s_.nodes[input].name, value, rule.wanted));
+      }
+    }
+  }
+
+  // The value a constant node's record will hold (0 when its source leaves it out).
+  float ConstantValue(const SourceNode& constant) {
+    std::vector<uint8_t> record(constant.kind->record_bytes, 0);
+    EncodeFields(constant.kind->fields, constant.fields, constant.line, &record, 0);
+    return sound::LoadBeFloat(record.data() + constant.kind->fields[0].offset);
   }
 
   static uint32_t PointCount(const SourceNode& node) {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "sound/banks/big_endian.h"
-#include "sound/banks/cue.h"
 #include "sound/banks/kinds/group_routing.h"
+#include "sound/banks/kinds/kind_support.h"
 #include "sound/banks/sound_bank.h"
 #include "sound/engine/sound_engine.h"
 
@@ -149,10 +149,7 @@ void MultiWavePlayerNode::Update() {
     }
     if (all_ended) {
       State() = 0;
-      if (endCue >= 0 && static_cast<uint32_t>(endCue) < bank->cues.count &&
-          bank->cues[static_cast<uint32_t>(endCue)] != nullptr) {
-        TriggerCue(*bank->cues[static_cast<uint32_t>(endCue)]);
-      }
+      RequestBankCue(*bank, endCue);
       DeactivateDestinations();
     }
   }

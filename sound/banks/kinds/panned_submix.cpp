@@ -5,8 +5,8 @@
 
 #include "sound/banks/big_endian.h"
 #include "sound/banks/effect_chain_builder.h"
-#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/kinds/plain_submix.h"
+#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/sound_bank.h"
 #include "sound/engine/platform_calls.h"
 #include "sound/engine/sound_engine.h"

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "game/core/float_ops.h"
 #include "kiln/logging/logging.h"
 #include "sound/banks/big_endian.h"
-#include "sound/banks/kinds/submix_tuning.h"
+#include "sound/banks/kinds/kind_support.h"
 #include "sound/banks/sound_bank.h"
 #include "sound/engine/platform_calls.h"
 #include "sound/engine/sound_engine.h"
@@ -28,11 +27,6 @@ const WaveEntry* FindEntry(int32_t bank_index, int64_t entry_index) {
 }
 
 }  // namespace
-
-int32_t RoundWaveSelect(float value) {
-  const float offset = GetSubmixTuning().roundingOffset;
-  return TruncateToInt32(value >= 0.0f ? value + offset : value - offset);
-}
 
 void WavePlayerNode::CreateVoices() {
   ForEachDestination([](SoundGroupNode& destination) { destination.RaiseStage(0); });
@@ -88,7 +82,7 @@ PlayerLevels WavePlayerNode::ReadLevels() const {
 const WaveEntry* WavePlayerNode::StartEntry() {
   int64_t entry = waveEntryIndex;
   if (waveSelectNode != -1) {
-    entry = RoundWaveSelect(ChildValue(*bank, waveSelectNode));
+    entry = RoundToInt32(ChildValue(*bank, waveSelectNode));
     waveEntryIndex = static_cast<uint32_t>(entry);
   }
   const WaveEntry* found = FindEntry(waveBankIndex, entry);

@@ -13,10 +13,6 @@ struct WaveEntry;
 
 namespace starvane::sound {
 
-// A value selecting a wave entry, rounded away from zero; NaN gives INT32_MIN and values
-// beyond the range saturate.
-int32_t RoundWaveSelect(float value);
-
 // A sound's gate and limit and the volume and pitch the graph asks for.
 struct PlayerLevels {
   float gate;
