@@ -163,7 +163,7 @@ bool StartTitle() {
   InitSoundSystem();
   ResolveCueNames();
   StartSoundBanks();
-  ClearSoundOwnerSlots();
+  ResetSoundOwnerSlots();
   PlayPrimaryCue(kStartupPrimaryCue);
   PlaySecondaryCue(kStartupSecondaryCue);
   return true;

@@ -159,7 +159,7 @@ class Parser {
       }
       bank_.nodes[i] = node;  // owned by the bank from here, also when reading it fails
       builder->init(*node, data, bank_, offset);
-      ReadNodeSubChunks(*node, chunk, file_, k_);
+      ReadNodeSubChunks(*node, chunk, file_, k_, bank_.pool);
       if (info.update_list) {
         GrowArraySetSize(bank_.updateList, bank_.updateList.count + 1);
         bank_.updateList[bank_.updateList.count - 1] = node;

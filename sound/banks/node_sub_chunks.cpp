@@ -1,6 +1,8 @@
 #include "sound/banks/node_sub_chunks.h"
 
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,23 +14,143 @@
 namespace starvane::sound {
 namespace {
 
+constexpr int32_t kCurveTypeId = 13;
 constexpr int32_t kOneShotWavePlayerTypeId = 14;
 constexpr int32_t kLoopingWavePlayerTypeId = 28;
 constexpr int32_t kPlainSubmixTypeId = 20;
+constexpr int32_t kPositionalSubmixTypeId = 21;
+constexpr int32_t kPannedSubmixTypeId = 39;
 
-bool IsSubChunk(const Chunk* chunk, const ChunkFile& file, const SoundBankKeywords& keywords,
-                SubChunkKind kind) {
-  const char* name = file.TagName(chunk->tag);
-  return name != nullptr && keywords.sub_chunks[static_cast<uint32_t>(kind)] == name;
-}
+// Where the source position and direction sit in a 3-D sound's variable slot.
+constexpr uint32_t kSourcePositionOffset = 0;
+constexpr uint32_t kSourceDirectionOffset = 12;
 
-const uint8_t* SubChunkData(const Chunk* chunk, SubChunkKind kind) {
-  return RequireData(chunk, GetSubChunkInfo(kind).record_bytes, "sub-chunk");
+class SubChunkReader {
+ public:
+  SubChunkReader(const ChunkFile& file, const SoundBankKeywords& keywords)
+      : file_(file), keywords_(keywords) {}
+
+  bool Is(const Chunk* chunk, SubChunkKind kind) const {
+    const char* name = file_.TagName(chunk->tag);
+    return name != nullptr && keywords_.sub_chunks[static_cast<uint32_t>(kind)] == name;
+  }
+
+  static const uint8_t* Data(const Chunk* chunk, SubChunkKind kind) {
+    return RequireData(chunk, GetSubChunkInfo(kind).record_bytes, "sub-chunk");
+  }
+
+ private:
+  const ChunkFile& file_;
+  const SoundBankKeywords& keywords_;
+};
+
+// The node chunk's children after its data chunk.
+std::vector<const Chunk*> SubChunks(const Chunk* node_chunk) {
+  std::vector<const Chunk*> subs;
+  bool first = true;
+  for (const Chunk* child : Children(node_chunk)) {
+    if (!first) {
+      subs.push_back(child);
+    }
+    first = false;
+  }
+  return subs;
 }
 
 GroupChildEntry* NewChildEntry(const uint8_t* data) {
   return new GroupChildEntry{static_cast<int16_t>(LoadBe16(data)),
                              static_cast<int16_t>(LoadBe16(data + 2))};
+}
+
+template <typename T>
+void Append(GrowArray<T>& array, T value) {
+  GrowArraySetSize(array, array.count + 1);
+  array[array.count - 1] = value;
+}
+
+void PushEffect(SoundGroupNode& group, const uint8_t* data) {
+  const auto effect = static_cast<int16_t>(LoadBe16(data));
+  GrowArrayPush16(group.effects, &effect);
+}
+
+CurvePoint* NewCurvePoint(CurvePointList& list, PagePool& pool, uint32_t index, float x, float y,
+                          int16_t child) {
+  void* block = PoolAlloc(pool, sizeof(CurvePoint));
+  if (block == nullptr) {
+    throw BankFault("the node pool cannot hold a curve point");
+  }
+  auto* point = new (block) CurvePoint{x, y, child};
+  list.points[index] = point;
+  return point;
+}
+
+void ReadCurve(CurvePointList& list, const std::vector<const Chunk*>& subs,
+               const SubChunkReader& reader, PagePool& pool) {
+  if (subs.size() < list.points.count) {
+    throw BankFault(fmt::format("a curve of {} points with {} point sub-chunks", list.points.count,
+                                subs.size()));
+  }
+  for (uint32_t j = 0; j < list.points.count; ++j) {
+    const Chunk* sub = subs[j];
+    if (reader.Is(sub, SubChunkKind::kPoint)) {
+      AddCurvePoint(list, pool, j, SubChunkReader::Data(sub, SubChunkKind::kPoint));
+    } else if (reader.Is(sub, SubChunkKind::kNodePoint)) {
+      AddCurveChildPoint(list, pool, j, SubChunkReader::Data(sub, SubChunkKind::kNodePoint));
+    }
+  }
+}
+
+void ReadWavePlayer(SoundGroupNode& group, const std::vector<const Chunk*>& subs,
+                    const SubChunkReader& reader) {
+  GrowArraySetSize(group.children, static_cast<uint32_t>(subs.size()));
+  for (uint32_t j = 0; j < subs.size(); ++j) {
+    if (reader.Is(subs[j], SubChunkKind::kOutput)) {
+      group.children[j] = NewChildEntry(SubChunkReader::Data(subs[j], SubChunkKind::kOutput));
+    }
+  }
+}
+
+void ReadPlainSubmix(SoundGroupNode& group, const std::vector<const Chunk*>& subs,
+                     const SubChunkReader& reader) {
+  for (const Chunk* sub : subs) {
+    if (reader.Is(sub, SubChunkKind::kOutput)) {
+      Append(group.children, NewChildEntry(SubChunkReader::Data(sub, SubChunkKind::kOutput)));
+    } else if (reader.Is(sub, SubChunkKind::kEffect)) {
+      PushEffect(group, SubChunkReader::Data(sub, SubChunkKind::kEffect));
+    }
+  }
+}
+
+// Three big-endian floats into the big-endian block, as they are.
+void CopyVector(uint8_t* slot, uint32_t offset, const uint8_t* data) {
+  std::memcpy(slot + offset, data, 12);
+}
+
+void ReadPositionalSubmix(SoundGroupNode& group, const std::vector<const Chunk*>& subs,
+                          const SubChunkReader& reader) {
+  uint8_t* slot = group.GetVariableSlot();
+  for (const Chunk* sub : subs) {
+    if (slot != nullptr && reader.Is(sub, SubChunkKind::kPosition)) {
+      CopyVector(slot, kSourcePositionOffset, SubChunkReader::Data(sub, SubChunkKind::kPosition));
+    } else if (slot != nullptr && reader.Is(sub, SubChunkKind::kDirection)) {
+      CopyVector(slot, kSourceDirectionOffset, SubChunkReader::Data(sub, SubChunkKind::kDirection));
+    } else if (reader.Is(sub, SubChunkKind::kEffect)) {
+      PushEffect(group, SubChunkReader::Data(sub, SubChunkKind::kEffect));
+    }
+  }
+}
+
+void ReadPannedSubmix(SoundGroupNode& group, const std::vector<const Chunk*>& subs,
+                      const SubChunkReader& reader) {
+  GrowArray<PanItem*>* items = group.GetPanItems();
+  for (const Chunk* sub : subs) {
+    if (items != nullptr && reader.Is(sub, SubChunkKind::kPanItem)) {
+      const uint8_t* data = SubChunkReader::Data(sub, SubChunkKind::kPanItem);
+      Append(*items, new PanItem{LoadBe32(data), LoadBeFloat(data + 4), LoadBeFloat(data + 8)});
+    } else if (reader.Is(sub, SubChunkKind::kEffect)) {
+      PushEffect(group, SubChunkReader::Data(sub, SubChunkKind::kEffect));
+    }
+  }
 }
 
 }  // namespace
@@ -44,40 +166,58 @@ const uint8_t* RequireData(const Chunk* chunk, uint32_t bytes, const char* what)
   return data->data.get();
 }
 
+CurvePoint* AddCurvePoint(CurvePointList& list, PagePool& pool, uint32_t index,
+                          const uint8_t* data) {
+  return NewCurvePoint(list, pool, index, LoadBeFloat(data), LoadBeFloat(data + 4), -1);
+}
+
+CurvePoint* AddCurveChildPoint(CurvePointList& list, PagePool& pool, uint32_t index,
+                               const uint8_t* data) {
+  list.childPoints = 1;
+  return NewCurvePoint(list, pool, index, LoadBeFloat(data), 0.0f,
+                       static_cast<int16_t>(LoadBe16(data + 4)));
+}
+
+void ReleaseCurvePoints(CurvePointList& list, PagePool& pool) {
+  for (CurvePoint* point : list.points) {
+    if (point != nullptr) {
+      PoolFree(pool, point);
+    }
+  }
+  GrowArraySetSize(list.points, 0);
+}
+
 void ReadNodeSubChunks(SoundNode& node, const Chunk* node_chunk, const ChunkFile& file,
-                       const SoundBankKeywords& keywords) {
+                       const SoundBankKeywords& keywords, PagePool& pool) {
+  const SubChunkReader reader(file, keywords);
+  const std::vector<const Chunk*> subs = SubChunks(node_chunk);
+  const int32_t type_id = node.GetTypeId();
+  if (type_id == kCurveTypeId) {
+    if (CurvePointList* list = node.GetCurvePoints()) {
+      ReadCurve(*list, subs, reader, pool);
+    }
+    return;
+  }
   SoundGroupNode* group = node.AsGroup();
   if (group == nullptr) {
     return;
   }
-  const int32_t type_id = group->GetTypeId();
-  uint32_t position = 0;  // among the sub-chunks
-  bool first = true;
-  if (type_id == kOneShotWavePlayerTypeId || type_id == kLoopingWavePlayerTypeId) {
-    GrowArraySetSize(group->children, node_chunk->childCount - 1);
-  }
-  for (const Chunk* sub : Children(node_chunk)) {
-    if (first) {
-      first = false;  // the node's own data chunk
-      continue;
-    }
-    const bool output = IsSubChunk(sub, file, keywords, SubChunkKind::kOutput);
-    if (type_id == kOneShotWavePlayerTypeId || type_id == kLoopingWavePlayerTypeId) {
-      if (output) {
-        group->children[position] = NewChildEntry(SubChunkData(sub, SubChunkKind::kOutput));
-      }
-    } else if (type_id == kPlainSubmixTypeId) {
-      if (output) {
-        GroupChildEntry* entry = NewChildEntry(SubChunkData(sub, SubChunkKind::kOutput));
-        GrowArraySetSize(group->children, group->children.count + 1);
-        group->children[group->children.count - 1] = entry;
-      } else if (IsSubChunk(sub, file, keywords, SubChunkKind::kEffect)) {
-        const auto effect =
-            static_cast<int16_t>(LoadBe16(SubChunkData(sub, SubChunkKind::kEffect)));
-        GrowArrayPush16(group->effects, &effect);
-      }
-    }
-    ++position;
+  switch (type_id) {
+    case kOneShotWavePlayerTypeId:
+    case kLoopingWavePlayerTypeId:
+      ReadWavePlayer(*group, subs, reader);
+      break;
+    case kPlainSubmixTypeId:
+      ReadPlainSubmix(*group, subs, reader);
+      break;
+    case kPositionalSubmixTypeId:
+      ReadPositionalSubmix(*group, subs, reader);
+      break;
+    case kPannedSubmixTypeId:
+      ReadPannedSubmix(*group, subs, reader);
+      break;
+    default:
+      break;
   }
 }
 

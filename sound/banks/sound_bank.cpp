@@ -1,10 +1,12 @@
 #include "sound/banks/sound_bank.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sound/banks/cue.h"
 #include "sound/banks/file_stream.h"
 #include "sound/banks/sound_node.h"
+#include "sound/engine/sound_voice.h"
 
 namespace starvane::sound {
 namespace {
@@ -65,6 +67,16 @@ void DestroySoundBank(SoundBank& bank) {
     PoolFree(bank.pool, bank.name);
     bank.name = nullptr;
   }
+  if (bank.buses != nullptr) {
+    for (uint32_t i = 0; i < bank.busCount; ++i) {
+      if (SubmixVoiceHolder* holder = bank.buses[i].first) {
+        ReleaseSoundVoice(*holder);
+        delete holder;
+      }
+    }
+    delete[] bank.buses;
+    bank.buses = nullptr;
+  }
 }
 
 int16_t FindCue(const SoundBank& bank, const char* name) {
@@ -73,6 +85,20 @@ int16_t FindCue(const SoundBank& bank, const char* name) {
 
 int16_t FindBankVariable(const SoundBank& bank, const char* name) {
   return FindNamed(bank.nodes, name);
+}
+
+void CreateBankVoices(SoundBank& bank) {
+  for (SoundNode* node : bank.nodes) {
+    if (node != nullptr) {
+      node->CreateVoices();
+    }
+  }
+  bank.buses = new BankBus[bank.busCount];
+  for (uint32_t i = 0; i < bank.busCount; ++i) {
+    bank.buses[i].first = new SubmixVoiceHolder();
+    CreateSubmixVoice(*bank.buses[i].first, nullptr, static_cast<uint8_t>(std::max(0, bank.depth)),
+                      6);
+  }
 }
 
 void StartBankVariables(SoundBank& bank) {

@@ -8,6 +8,10 @@
 #include "sound/banks/grow_array.h"
 #include "sound/banks/page_pool.h"
 
+namespace starvane {
+struct SubmixVoiceHolder;
+}
+
 namespace starvane::sound {
 
 class ChunkFile;
@@ -19,6 +23,13 @@ struct SoundContext;
 inline constexpr uint32_t kBankFixedBytes = 384;
 inline constexpr uint32_t kBankPitchBaseOffset = 328;
 inline constexpr uint32_t kBankEmitterCount = 5;
+
+// A bus: the bank-level submix voice its nodes route into. The second holder stays null: no
+// bank asks for a second voice per bus.
+struct BankBus {
+  SubmixVoiceHolder* first = nullptr;
+  SubmixVoiceHolder* second = nullptr;
+};
 
 struct SoundEmitter {
   float transform[16];  // row-major, translation in the last row
@@ -43,6 +54,7 @@ class SoundBank {
   uint32_t use3DCount = 0;
   int32_t depth = -1;
   uint32_t busCount = 0;
+  BankBus* buses = nullptr;  // busCount entries once CreateBankVoices has run
   uint32_t voiceCount = 0;
   uint32_t setupValue = 0;
   int16_t updateVariable = -1;
@@ -56,10 +68,14 @@ class SoundBank {
   SoundEmitter emitters[kBankEmitterCount];
   float level = 1.0f;
   char* name = nullptr;  // node-pool copy, or null
+  // Bank options the kinds read; no bank sets them, so buses keep their default output.
+  uint32_t flags = 0;
+  const char* outputNodeName = nullptr;
+  const char* secondLinkName = nullptr;
 };
 
-// Nodes (each destroyed with flag 1), cues, the owned variable block and the name; the bank
-// is empty afterwards.
+// Nodes (each destroyed with flag 1), cues, the owned variable block, the name and the bus
+// voices; the bank is empty afterwards.
 void DestroySoundBank(SoundBank& bank);
 
 // The first cue or node of exactly this name (case-sensitive), -1 when none; an index above
@@ -67,6 +83,9 @@ void DestroySoundBank(SoundBank& bank);
 int16_t FindCue(const SoundBank& bank, const char* name);
 int16_t FindBankVariable(const SoundBank& bank, const char* name);
 
+// CreateVoices on every node, in index order, then one six-channel submix voice per bus at
+// the bank's depth (0 while no group raised it).
+void CreateBankVoices(SoundBank& bank);
 // Start on every node, in index order.
 void StartBankVariables(SoundBank& bank);
 // Raises the submix depth of the bank's buses to at least d.

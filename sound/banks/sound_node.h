@@ -23,6 +23,8 @@ namespace starvane::sound {
 
 class SoundBank;
 class SoundGroupNode;
+struct CurvePointList;
+struct PanItem;
 
 // Where an effect node's effect lives: the holder of the voice whose chain carries it (null
 // until the group binds it) and its position in that chain.
@@ -56,6 +58,8 @@ class SoundNode {
   virtual uint8_t* GetVariableSlot() { return nullptr; }
   // The effect kinds answer their binding; every other kind null.
   virtual EffectBinding* GetEffectBinding() { return nullptr; }
+  // The curve kind's points, which the parser fills from the node's sub-chunks.
+  virtual CurvePointList* GetCurvePoints() { return nullptr; }
 
   uint8_t flag = 0;
   char* name = nullptr;  // node-pool copy, or null
@@ -102,6 +106,9 @@ class SoundGroupNode : public SoundNode {
   // equal one changes nothing, so each node is visited once per stage value.
   virtual void RaiseStage(int32_t stage);
   virtual void SetChannelCount(uint32_t /*channels*/) {}
+  // The panned submix's pan items, which the parser fills from the node's sub-chunks; the
+  // kind owns and frees them.
+  virtual GrowArray<PanItem*>* GetPanItems() { return nullptr; }
 
   // Calls f(group) for every child entry naming a group node, in child-list order; null
   // entries, empty slots and nodes of other kinds are passed over.

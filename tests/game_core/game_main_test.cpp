@@ -166,7 +166,7 @@ TEST_F(GameMainTest, StartUpRunsEveryModuleInOrder) {
                   "ShowMainMenu(0)", "StartHandleCloseThread", "InitFrontEnd", "ShowTitleScreen", "InitGameWorld",
                   "CreateRenderTargets", "InitObjectGrids", "AddArenaBorder", "SetWorldConstants",
                   "StartSoundThread", "InitSoundSystem", "ResolveCueNames", "StartSoundBanks",
-                  "ClearSoundOwnerSlots", "PlayPrimaryCue(37)", "PlaySecondaryCue(62)"));
+                  "ResetSoundOwnerSlots", "PlayPrimaryCue(37)", "PlaySecondaryCue(62)"));
   EXPECT_EQ(GetLanguage(), 1u);
   EXPECT_STREQ(GetString(1), "PLAY");
   EXPECT_EQ(GetPlayerSlot(0)->userId, console::xam::kLocalUserXuid);

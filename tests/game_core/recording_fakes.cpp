@@ -172,8 +172,8 @@ void ResolveCueNames() {
 void StartSoundBanks() {
   Record("StartSoundBanks");
 }
-void ClearSoundOwnerSlots() {
-  Record("ClearSoundOwnerSlots");
+void ResetSoundOwnerSlots() {
+  Record("ResetSoundOwnerSlots");
 }
 void PlayPrimaryCue(int32_t id) {
   Record(fmt::format("PlayPrimaryCue({})", id));
@@ -189,6 +189,9 @@ void SetSecondaryCueParam(int32_t id, float value) {
 }
 void SetGameMusic(uint8_t inGame) {
   Record(fmt::format("SetGameMusic({})", inGame));
+}
+void ClaimSoundOwnerSlot(OwnerKey /*key*/, int32_t value) {
+  Record(fmt::format("ClaimSoundOwnerSlot({})", value));
 }
 void UpdateSoundOwnerSlots() {
   Record("UpdateSoundOwnerSlots");

@@ -32,8 +32,9 @@ void StartSoundThread() {}
 void InitSoundSystem() {}
 void ResolveCueNames() {}
 void StartSoundBanks() {}
-void ClearSoundOwnerSlots() {}
+void ResetSoundOwnerSlots() {}
 void SetGameMusic(uint8_t /*inGame*/) {}
+void ClaimSoundOwnerSlot(OwnerKey /*key*/, int32_t /*value*/) {}
 void UpdateSoundOwnerSlots() {}
 void UpdateSoundBanks() {}
 

@@ -12,6 +12,7 @@
 #include "sound/banks/big_endian.h"
 #include "sound/banks/cue.h"
 #include "sound/banks/node_kinds.h"
+#include "sound/banks/node_sub_chunks.h"
 #include "sound/banks/sound_node.h"
 #include "sound/banks/value_nodes.h"
 #include "tests/sound_banks/bank_image.h"
@@ -324,6 +325,151 @@ TEST_F(BankParserTest, GroupSubChunksBecomeChildEntriesAndEffects) {
   EXPECT_EQ(submix->effects[0], 7);
   EXPECT_EQ(static_cast<SoundGroupNode*>(bank_.nodes[3])->children.count, 0u);
   EXPECT_EQ(bank_.updateList.count, 4u);
+}
+
+// A curve stand-in whose initialiser sizes its points from the record, as the kind does.
+class StandInCurve : public SoundNode {
+ public:
+  void ReleaseOwned(PagePool& pool) override {
+    ReleaseCurvePoints(list, pool);
+    SoundNode::ReleaseOwned(pool);
+  }
+  int32_t GetTypeId() const override { return 13; }
+  CurvePointList* GetCurvePoints() override { return &list; }
+  CurvePointList list;
+};
+
+void InitStandInCurve(SoundNode& node, const uint8_t* data, SoundBank&, uint32_t) {
+  GrowArraySetSize(static_cast<StandInCurve&>(node).list.points, LoadBe32(data + 8));
+}
+
+// The 3-D and panned submixes with a variable slot and pan items of their own.
+class StandInPositional : public StandInGroup<21> {
+ public:
+  uint8_t* GetVariableSlot() override { return VariableSlot(*bank, offset); }
+  uint32_t offset = 0;
+};
+
+void InitStandInPositional(SoundNode& node, const uint8_t*, SoundBank& bank, uint32_t offset) {
+  auto& positional = static_cast<StandInPositional&>(node);
+  positional.bank = &bank;
+  positional.offset = offset;
+  StoreBeFloat(VariableSlot(bank, offset + 20), 1.0f);  // the direction's z
+}
+
+class StandInPanned : public StandInGroup<39> {
+ public:
+  void ReleaseOwned(PagePool& pool) override {
+    for (PanItem* item : items) {
+      delete item;
+    }
+    GrowArraySetSize(items, 0);
+    SoundGroupNode::ReleaseOwned(pool);
+  }
+  GrowArray<PanItem*>* GetPanItems() override { return &items; }
+  GrowArray<PanItem*> items{1};
+};
+
+constexpr NodeBuilder kMoreStandIns[] = {
+    {3, &CreatePoolNode<StandInCurve>, &InitStandInCurve},
+    {42, &CreatePoolNode<StandInPositional>, &InitStandInPositional},
+    {43, &CreatePoolNode<StandInPanned>, &InitStandIn<39>},
+};
+
+Bytes CurveRecord(uint32_t points) {
+  return Cat({Be16(0xFFFF), Be16(0), Be32(points)});
+}
+
+Bytes Vector(float x, float y, float z) {
+  return Cat({BeFloat(x), BeFloat(y), BeFloat(z)});
+}
+
+TEST_F(BankParserTest, CurvePointsAreReadUpToThePointCount) {
+  const Bytes file = image_.File(
+      {image_.Header("b", 2, 0, 384 + 24),
+       Named(image_, "nodes",
+             {image_.Node(3, "curve", CurveRecord(3),
+                          {image_.Sub("point", Cat({BeFloat(0.0f), BeFloat(0.5f)})),
+                           image_.Sub("node_point", Cat({BeFloat(1.0f), Be16(6)})),
+                           image_.Sub("point", Cat({BeFloat(2.0f), BeFloat(-1.0f)})),
+                           image_.Sub("point", Cat({BeFloat(3.0f), BeFloat(9.0f)}))}),
+              image_.Node(3, "foreign", CurveRecord(1), {image_.Sub("output", Be32(0))})})});
+  ASSERT_EQ(Parse(file, kMoreStandIns), 1u) << cache_->error();
+  const CurvePointList& list = static_cast<StandInCurve*>(bank_.nodes[0])->list;
+  ASSERT_EQ(list.points.count, 3u);
+  EXPECT_EQ(list.childPoints, 1);
+  EXPECT_EQ(list.points[0]->y, 0.5f);
+  EXPECT_EQ(list.points[0]->child, -1);
+  EXPECT_EQ(list.points[1]->x, 1.0f);
+  EXPECT_EQ(list.points[1]->y, 0.0f);
+  EXPECT_EQ(list.points[1]->child, 6);
+  EXPECT_EQ(list.points[2]->x, 2.0f);
+  const CurvePointList& foreign = static_cast<StandInCurve*>(bank_.nodes[1])->list;
+  ASSERT_EQ(foreign.points.count, 1u);
+  EXPECT_EQ(foreign.points[0], nullptr);
+  EXPECT_EQ(foreign.childPoints, 0);
+}
+
+TEST_F(BankParserTest, ACurveShortOfItsPointsRejectsTheBank) {
+  const Bytes file = image_.File(
+      {image_.Header("b", 1, 0, 384 + 12),
+       Named(image_, "nodes",
+             {image_.Node(3, "curve", CurveRecord(2),
+                          {image_.Sub("point", Cat({BeFloat(0.0f), BeFloat(0.5f)}))})})});
+  EXPECT_EQ(Parse(file, kMoreStandIns), 0u);
+  EXPECT_EQ(bank_.nodes.count, 0u);
+  EXPECT_TRUE(LockIsFree(bank_));
+}
+
+TEST_F(BankParserTest, PositionalSubmixTakesTheLastVectorsAndItsEffects) {
+  const Bytes record = Bytes(NodeKinds()[41].record_bytes - 4, 0xFF);
+  const Bytes file = image_.File(
+      {image_.Header("b", 3, 0, 384 + 356 * 2 + 28),
+       Named(
+           image_, "nodes",
+           {image_.Node(42, "placed", record,
+                        {image_.Sub("position", Vector(1, 2, 3)), image_.Sub("effect", Be16(4)),
+                         image_.Sub("direction", Vector(0, 1, 0)), image_.Sub("output", Be32(0)),
+                         image_.Sub("position", Vector(-5, 6, 7)), image_.Sub("effect", Be16(5))}),
+            image_.Node(42, "unplaced", record),
+            image_.Node(
+                43, "panned", Record(43),
+                {image_.Sub("pan_item", Cat({Be32(0x02000000), BeFloat(30.0f), BeFloat(0.75f)})),
+                 image_.Sub("effect", Be16(9)), image_.Sub("position", Vector(1, 1, 1)),
+                 image_.Sub("pan_item", Cat({Be32(1), BeFloat(-90.0f), BeFloat(1.0f)}))})})});
+  ASSERT_EQ(Parse(file, kMoreStandIns), 1u) << cache_->error();
+  auto floats = [this](uint32_t offset) {
+    std::vector<float> values;
+    for (uint32_t i = 0; i < 6; ++i) {
+      values.push_back(LoadBeFloat(bank_.variableBlock + offset + 4 * i));
+    }
+    return values;
+  };
+  EXPECT_EQ(floats(384), (std::vector<float>{-5, 6, 7, 0, 1, 0}));
+  EXPECT_EQ(floats(384 + 356), (std::vector<float>{0, 0, 0, 0, 0, 1}));  // as initialised
+  auto* placed = static_cast<SoundGroupNode*>(bank_.nodes[0]);
+  ASSERT_EQ(placed->effects.count, 2u);
+  EXPECT_EQ(placed->effects[1], 5);
+  EXPECT_EQ(placed->children.count, 0u);
+
+  auto* panned = static_cast<StandInPanned*>(bank_.nodes[2]);
+  ASSERT_EQ(panned->items.count, 2u);
+  EXPECT_EQ(panned->items[0]->channel, 0x02000000u);
+  EXPECT_EQ(panned->items[0]->azimuth, 30.0f);
+  EXPECT_EQ(panned->items[0]->gain, 0.75f);
+  EXPECT_EQ(panned->items[1]->azimuth, -90.0f);
+  ASSERT_EQ(panned->effects.count, 1u);
+  EXPECT_EQ(panned->effects[0], 9);
+  EXPECT_EQ(floats(384 + 356 * 2), (std::vector<float>(6, 0.0f)));  // no vectors of its own
+}
+
+TEST_F(BankParserTest, AKnownSubChunkWithoutItsDataRejectsTheBank) {
+  const Bytes file = image_.File(
+      {image_.Header("b", 1, 0, 384 + 44),
+       Named(image_, "nodes",
+             {image_.Node(39, "player", Record(39), {image_.Named("output", Bytes{})})})});
+  EXPECT_EQ(Parse(file, kStandIns), 0u);
+  EXPECT_EQ(bank_.nodes.count, 0u);
 }
 
 // An update-list kind that counts what the bank calls and claims two running voices.

@@ -6,9 +6,10 @@
 #include "sound/banks/big_endian.h"
 #include "sound/banks/effect_chain_builder.h"
 #include "sound/banks/kinds/group_routing.h"
-#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/kinds/panned_submix.h"
 #include "sound/banks/kinds/plain_submix.h"
+#include "sound/banks/node_sub_chunks.h"
+#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/engine/sound_engine.h"
 #include "sound/engine/speaker_panning.h"
 #include "tests/sound_banks/voice_kind_fixture.h"
@@ -225,8 +226,9 @@ TEST_F(SubmixRoutingTest, PannedItemsTakeTheGainsAboveTheThresholdAtMostSixEntri
   EXPECT_EQ(LoadBeFloat(Slot(700 + 12)), 0.9f);
   EXPECT_EQ(LoadBeFloat(Slot(700 + 16)), 0.0f);
   EXPECT_EQ(LoadBeFloat(Slot(700 + 20)), 0.6f);
-  for (uint8_t channel : {0, 1, 2, 3}) {  // four items, two speakers each
-    node.AddPanItem(Cat({Bytes{channel, 0, 0, 0}, BeFloat(0.5f), BeFloat(0.5f)}).data());
+  for (uint32_t channel : {0, 1, 2, 3}) {  // four items, two speakers each
+    GrowArraySetSize(node.panItems, node.panItems.count + 1);
+    node.panItems[node.panItems.count - 1] = new PanItem{channel, 0.5f, 0.5f};
   }
   const std::vector<console::ChannelMapEntry> all = PanChannelMap(node.panItems);
   ASSERT_EQ(all.size(), 8u);

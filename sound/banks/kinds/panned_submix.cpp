@@ -7,6 +7,7 @@
 #include "sound/banks/effect_chain_builder.h"
 #include "sound/banks/kinds/plain_submix.h"
 #include "sound/banks/kinds/submix_tuning.h"
+#include "sound/banks/node_sub_chunks.h"
 #include "sound/banks/sound_bank.h"
 #include "sound/engine/platform_calls.h"
 #include "sound/engine/sound_engine.h"
@@ -45,7 +46,7 @@ void InitPannedSubmixNode(PannedSubmixNode& node, const uint8_t* data, SoundBank
     StoreBeFloat(slot + 4 * i, level);
   }
   StoreBe32(slot + 4 * kPannedLevels, 0);
-  node.panItems.clear();
+  GrowArraySetSize(node.panItems, 0);
 }
 
 uint8_t* PannedSubmixNode::GetVariableSlot() {
@@ -54,12 +55,11 @@ uint8_t* PannedSubmixNode::GetVariableSlot() {
 
 void PannedSubmixNode::ReleaseOwned(PagePool& pool) {
   ReleaseVoiceHolder(holder);
-  panItems.clear();
+  for (PanItem* item : panItems) {
+    delete item;
+  }
+  GrowArraySetSize(panItems, 0);
   SoundGroupNode::ReleaseOwned(pool);
-}
-
-void PannedSubmixNode::AddPanItem(const uint8_t* record) {
-  panItems.push_back({record[0], LoadBeFloat(record + 4), LoadBeFloat(record + 8)});
 }
 
 void PannedSubmixNode::ScalePannedLevels() {
@@ -77,18 +77,18 @@ void PannedSubmixNode::RaiseStage(int32_t stage) {
   }
 }
 
-std::vector<console::ChannelMapEntry> PanChannelMap(const std::vector<PanItem>& items) {
+std::vector<console::ChannelMapEntry> PanChannelMap(const GrowArray<PanItem*>& items) {
   static constexpr uint8_t kGainOfOutput[6] = {0, 1, 4, 5, 2, 3};
   const std::array<float, 3> parameters = PanningParameters();
   const float threshold = GetSubmixTuning().gainThreshold;
   std::vector<console::ChannelMapEntry> entries;
-  for (const PanItem& item : items) {
+  for (const PanItem* item : items) {
     std::array<float, 6> gains{};
-    ComputeSpeakerGains(gains, item.azimuth, parameters[0], parameters[1], parameters[2]);
+    ComputeSpeakerGains(gains, item->azimuth, parameters[0], parameters[1], parameters[2]);
     for (uint8_t out = 0; out < 6; ++out) {
       const float gain = gains[kGainOfOutput[out]];
       if (gain > threshold) {
-        entries.push_back({item.channel, out, gain * item.gain});
+        entries.push_back({static_cast<uint8_t>(item->channel), out, gain * item->gain});
       }
     }
   }

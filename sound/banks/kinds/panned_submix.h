@@ -11,11 +11,7 @@
 
 namespace starvane::sound {
 
-struct PanItem {
-  uint8_t channel = 0;  // input channel of the voice
-  float azimuth = 0.0f;
-  float gain = 0.0f;
-};
+struct PanItem;
 
 class PannedSubmixNode : public SoundGroupNode {
  public:
@@ -34,16 +30,14 @@ class PannedSubmixNode : public SoundGroupNode {
   // Routes nowhere: a greater stage raises the bank's stage count above it instead.
   void RaiseStage(int32_t stage) override;
 
-  // A pan item sub-chunk's record: u32 word whose first byte is the channel, f32 azimuth,
-  // f32 gain.
-  void AddPanItem(const uint8_t* record);
+  GrowArray<PanItem*>* GetPanItems() override { return &panItems; }
   // The six levels of the node's variables times the bank's level factor.
   void ScalePannedLevels();
 
   uint32_t variableOffset = 0;
   uint16_t dataValue = 0;
   std::unique_ptr<SubmixVoiceHolder> holder;
-  std::vector<PanItem> panItems;
+  GrowArray<PanItem*> panItems{1};
 };
 
 // Record: u32 name, u16 value at 4.
@@ -52,6 +46,6 @@ void InitPannedSubmixNode(PannedSubmixNode& node, const uint8_t* data, SoundBank
 
 // The channel map of the pan items: per item, the output channels 0 to 5 take the gains
 // 0, 1, 4, 5, 2, 3 of its speaker gains, and each gain above the threshold gives one entry.
-std::vector<console::ChannelMapEntry> PanChannelMap(const std::vector<PanItem>& items);
+std::vector<console::ChannelMapEntry> PanChannelMap(const GrowArray<PanItem*>& items);
 
 }  // namespace starvane::sound

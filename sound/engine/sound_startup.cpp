@@ -1,0 +1,118 @@
+// The sound system's start-up. SoundLock is taken by InitSoundSystem and released by
+// StartSoundBanks, so no sound tick runs while the banks and their voices are built.
+#include "sound/engine/sound_system.h"
+
+#include <fmt/format.h>
+
+#include "console/kernel/files.h"
+#include "console/kernel/threads.h"
+#include "game/core/startup_failure.h"
+#include "game/core/title_image.h"
+#include "sound/banks/bank_parser.h"
+#include "sound/banks/bank_update.h"
+#include "sound/banks/kinds/kind_tuning.h"
+#include "sound/banks/kinds/submix_tuning.h"
+#include "sound/engine/sound_engine.h"
+#include "sound/engine/sound_system_state.h"
+#include "sound/engine/speaker_panning.h"
+#include "translation/guest_addresses.h"
+
+namespace starvane {
+namespace {
+
+// Built once at start-up and kept for the whole run, like the banks made from them.
+sound::PagePool* nodePool = nullptr;
+sound::ChunkFileCache* chunkFileCache = nullptr;
+
+// Chunk files are named by console paths in the game data folder.
+std::FILE* OpenTitleFile(const std::string& path, const char* mode) {
+  const auto host = console::kernel::ResolveTitlePath(path);
+  return host ? std::fopen(host->c_str(), mode) : nullptr;
+}
+
+void CreateSoundPools(const sound::SoundBankKeywords& keywords) {
+  if (nodePool == nullptr) {
+    nodePool = new sound::PagePool();
+  }
+  if (chunkFileCache != nullptr) {
+    chunkFileCache->ClearChunkFileCache();
+  } else {
+    chunkFileCache = new sound::ChunkFileCache(keywords.data_names(), OpenTitleFile);
+  }
+}
+
+sound::SoundBank* BuildBank(const std::string& file, bool* parsed) {
+  const SoundSystemTuning& tuning = SoundSystem().tuning;
+  auto* bank = new sound::SoundBank(*nodePool);
+  // The listener context belongs to the 3-D sound model; until it exists the banks are
+  // parsed without one, as after a failed context allocation.
+  *parsed = sound::ParseSoundBank(*bank, file, nullptr, {tuning.keywords, *chunkFileCache}) == 1;
+  return bank;
+}
+
+void StartBank(sound::SoundBank* bank, bool parsed) {
+  if (bank == nullptr) {
+    return;
+  }
+  const SoundSystemTuning& tuning = SoundSystem().tuning;
+  sound::CreateBankVoices(*bank);
+  sound::StartBankVariables(*bank);
+  sound::SetupBankOutputs(*bank, tuning.updateVariable.c_str(), tuning.setupVariable.c_str(),
+                          parsed);
+}
+
+}  // namespace
+
+void StartSoundThread() {
+  SoundEngineTuning tuning;
+  AudioEffectTuning effects;
+  try {
+    tuning = BindSoundEngineTuning(GetTitleData());
+    effects = BindAudioEffectTuning(GetTitleData());
+    SoundSystem().tuning = BindSoundSystemTuning(GetTitleData());
+    sound::SetSoundNodeKindTuning(sound::BindSoundNodeKindTuning(GetTitleData()));
+    sound::SetSubmixTuning(sound::BindSubmixTuning(GetTitleData()));
+  } catch (const TitleDataError& error) {
+    ReportStartupFailure(
+        fmt::format("The sound engine's title data cannot be used: {}", error.what()));
+    return;
+  }
+  console::kernel::RtlEnterCriticalSection(&SoundLock());
+  InitSoundEngine(tuning, effects);
+  SpeakerGains().spreadDistance = tuning.spreadDistance;
+  SetupSpeakerGains();
+  // The thread places itself on its hardware thread; its first tick waits for the lock.
+  console::kernel::Handle thread =
+      console::kernel::CreateThread(0, translation::kSoundThreadAddress, 0);
+  if (thread != console::kernel::kNullHandle) {
+    MarkSoundThreadStarted();
+    console::kernel::CloseHandle(thread);  // the thread runs on for the whole run
+  }
+  console::kernel::RtlLeaveCriticalSection(&SoundLock());
+}
+
+void InitSoundSystem() {
+  if (SoundGlobals().audioEnabled == 0) {
+    return;
+  }
+  console::kernel::RtlEnterCriticalSection(&SoundLock());
+  SoundSystemState& system = SoundSystem();
+  CreateSoundPools(system.tuning.keywords);
+  const SoundEngineTuning& engine = GetSoundEngineTuning();
+  LoadWaveBanks(*SoundGlobals().waveBanks, engine.waveBankPrefix, engine.waveBankSuffix);
+  system.primaryBank = BuildBank(system.tuning.primaryBankFile, &system.primaryParsed);
+  system.secondaryBank = BuildBank(system.tuning.secondaryBankFile, &system.secondaryParsed);
+}
+
+void StartSoundBanks() {
+  if (SoundGlobals().audioEnabled == 0) {
+    return;
+  }
+  SoundSystemState& system = SoundSystem();
+  chunkFileCache->ClearChunkFileCache();
+  StartBank(system.primaryBank, system.primaryParsed);
+  StartBank(system.secondaryBank, system.secondaryParsed);
+  console::kernel::RtlLeaveCriticalSection(&SoundLock());
+}
+
+}  // namespace starvane
