@@ -6,10 +6,14 @@
 #include "sound/banks/kinds/filter_nodes.h"
 #include "sound/banks/kinds/level_crossing_node.h"
 #include "sound/banks/kinds/list_nodes.h"
+#include "sound/banks/kinds/multi_wave_player.h"
+#include "sound/banks/kinds/panned_submix.h"
+#include "sound/banks/kinds/plain_submix.h"
 #include "sound/banks/kinds/power_node.h"
 #include "sound/banks/kinds/random_nodes.h"
 #include "sound/banks/kinds/sample_hold_node.h"
 #include "sound/banks/kinds/sine_node.h"
+#include "sound/banks/kinds/single_wave_player.h"
 #include "sound/banks/kinds/spring_node.h"
 #include "sound/banks/kinds/switch_node.h"
 #include "sound/banks/kinds/table_lookup_node.h"
@@ -50,6 +54,10 @@ std::span<const NodeBuilder> GameNodeBuilders() {
       {20, &CreatePoolNode<SwitchNode>, &InitAs<SwitchNode, &InitSwitchNode>},
       {37, &CreatePoolNode<TableLookupNode>, &InitAs<TableLookupNode, &InitTableLookupNode>},
       {38, &CreatePoolNode<TimerNode>, &InitAs<TimerNode, &InitTimerNode>},
+      {39, &CreatePoolNode<MultiWavePlayerNode>, &InitAs<MultiWavePlayerNode, &InitMultiWavePlayerNode>},
+      {40, &CreatePoolNode<SingleWavePlayerNode>, &InitAs<SingleWavePlayerNode, &InitSingleWavePlayerNode>},
+      {41, &CreatePoolNode<PlainSubmixNode>, [](SoundNode& node, const uint8_t* data, SoundBank& bank, uint32_t) { InitPlainSubmixNode(static_cast<PlainSubmixNode&>(node), data, bank); }},
+      {43, &CreatePoolNode<PannedSubmixNode>, &InitAs<PannedSubmixNode, &InitPannedSubmixNode>},
       {44, &CreatePoolNode<SineNode>, &InitAs<SineNode, &InitSineNode>},
   };
   return kBuilders;

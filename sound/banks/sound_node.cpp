@@ -29,6 +29,9 @@ void SoundGroupNode::ReleaseOwned(PagePool& /*pool*/) {
   }
   GrowArraySetSize(children, 0);
   GrowArraySetSize(effects, 0);
+  routeMaps.clear();
+  outputEntries.clear();
+  output = {};
 }
 
 void SoundGroupNode::RaiseStage(int32_t stage) {
@@ -36,15 +39,15 @@ void SoundGroupNode::RaiseStage(int32_t stage) {
     return;
   }
   mixStage = stage;
-  for (const GroupChildEntry* entry : children) {
-    if (entry == nullptr) {
-      continue;
-    }
-    SoundNode* child = BankNode(*bank, entry->node);
-    if (SoundGroupNode* group = child == nullptr ? nullptr : child->AsGroup()) {
-      group->RaiseStage(stage + 1);
-    }
+  ForEachDestination([stage](SoundGroupNode& child) { child.RaiseStage(stage + 1); });
+}
+
+SoundGroupNode* DestinationGroup(const SoundBank& bank, const GroupChildEntry* entry) {
+  if (entry == nullptr) {
+    return nullptr;
   }
+  SoundNode* node = BankNode(bank, entry->node);
+  return node == nullptr ? nullptr : node->AsGroup();
 }
 
 }  // namespace starvane::sound

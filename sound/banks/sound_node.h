@@ -8,9 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "console/audio/audio_types.h"
 #include "sound/banks/grow_array.h"
 #include "sound/banks/page_pool.h"
+
+namespace starvane {
+struct SubmixVoiceHolder;
+}
 
 namespace starvane::sound {
 
@@ -18,6 +25,13 @@ class SoundBank;
 class SoundGroupNode;
 struct CurvePointList;
 struct PanItem;
+
+// Where an effect node's effect lives: the holder of the voice whose chain carries it (null
+// until the group binds it) and its position in that chain.
+struct EffectBinding {
+  SubmixVoiceHolder* target = nullptr;
+  uint32_t position = 0;
+};
 
 class SoundNode {
  public:
@@ -42,6 +56,8 @@ class SoundNode {
   virtual SoundGroupNode* AsGroup() { return nullptr; }
   // The node's bytes of its bank's variable block; null for kinds that own none.
   virtual uint8_t* GetVariableSlot() { return nullptr; }
+  // The effect kinds answer their binding; every other kind null.
+  virtual EffectBinding* GetEffectBinding() { return nullptr; }
   // The curve kind's points, which the parser fills from the node's sub-chunks.
   virtual CurvePointList* GetCurvePoints() { return nullptr; }
 
@@ -61,6 +77,18 @@ struct GroupChildEntry {
   int16_t value;
 };
 
+// A channel map with the entries it points at.
+struct OwnedChannelMap {
+  std::vector<console::ChannelMapEntry> entries;
+  console::ChannelMap map;
+};
+
+// An effect chain with the descriptor pointers it points at.
+struct OwnedEffectChain {
+  std::vector<const console::EffectDescriptor*> descriptors;
+  console::EffectChain chain;
+};
+
 class SoundGroupNode : public SoundNode {
  public:
   // The child entries and both lists are freed; group kinds keep their name in the pool.
@@ -68,6 +96,8 @@ class SoundGroupNode : public SoundNode {
   SoundGroupNode* AsGroup() override { return this; }
 
   virtual uint32_t GetOutputVoiceCount() { return 0; }
+  // The holder of destination voice j; null for kinds without voices.
+  virtual SubmixVoiceHolder* GetOutputVoice(uint32_t /*j*/) { return nullptr; }
   // The counting forms; kinds that pass the call to their children override them.
   virtual uint32_t Activate() { return ++activeCount; }
   virtual uint32_t Deactivate() { return --activeCount; }
@@ -80,12 +110,37 @@ class SoundGroupNode : public SoundNode {
   // kind owns and frees them.
   virtual GrowArray<PanItem*>* GetPanItems() { return nullptr; }
 
+  // Calls f(group) for every child entry naming a group node, in child-list order; null
+  // entries, empty slots and nodes of other kinds are passed over.
+  template <typename F>
+  void ForEachDestination(F&& f);
+
   SoundBank* bank = nullptr;
   GrowArray<GroupChildEntry*> children{1};  // destinations, in sub-chunk order
   GrowArray<int16_t> effects{1};            // effect-parameter nodes of the voices
   int32_t mixStage = -1;
   uint32_t activeCount = 0;
   uint8_t enabled = 1;
+  // Built by BuildGroupOutputRouting: one channel map per child (null for a child passed
+  // over) and the output record that points at their entries.
+  std::vector<std::unique_ptr<OwnedChannelMap>> routeMaps;
+  std::vector<console::VoiceOutputEntry> outputEntries;
+  console::VoiceOutput output;
+  // Built by BuildEffectChain.
+  OwnedEffectChain mainChain;
+  OwnedEffectChain secondChain;
 };
+
+// The child entry's node when it is a group, else null.
+SoundGroupNode* DestinationGroup(const SoundBank& bank, const GroupChildEntry* entry);
+
+template <typename F>
+void SoundGroupNode::ForEachDestination(F&& f) {
+  for (const GroupChildEntry* entry : children) {
+    if (SoundGroupNode* group = DestinationGroup(*bank, entry)) {
+      f(*group);
+    }
+  }
+}
 
 }  // namespace starvane::sound

@@ -11,6 +11,7 @@
 #include "sound/banks/bank_parser.h"
 #include "sound/banks/bank_update.h"
 #include "sound/banks/kinds/kind_tuning.h"
+#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/engine/sound_engine.h"
 #include "sound/engine/sound_system_state.h"
 #include "sound/engine/speaker_panning.h"
@@ -69,6 +70,7 @@ void StartSoundThread() {
     tuning = BindSoundEngineTuning(GetTitleData());
     effects = BindAudioEffectTuning(GetTitleData());
     SoundSystem().tuning = BindSoundSystemTuning(GetTitleData());
+    sound::SetSubmixTuning(sound::BindSubmixTuning(GetTitleData()));
   } catch (const TitleDataError& error) {
     ReportStartupFailure(
         fmt::format("The sound engine's title data cannot be used: {}", error.what()));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -23,6 +24,7 @@ using sound::RecordField;
 using sound::SubChunkKind;
 
 constexpr int32_t kMultiWavePlayerTypeId = 14;
+constexpr int32_t kSingleWavePlayerTypeId = 28;
 constexpr int32_t kConstantTypeId = 25;
 constexpr uint32_t kFloatVariablePosition = 2;
 
@@ -75,10 +77,12 @@ class Compiler {
     Chunk* header = Child(bank, Named(k_.header));
     uint32_t block_size = kBankReservedBytes;
     Chunk* nodes = Child(bank, Named(k_.nodes));
+    feeders_.assign(s_.nodes.size(), {});
     for (size_t i = 0; i < s_.nodes.size(); ++i) {
       Node(nodes, i);
       block_size += s_.nodes[i].kind->variable_bytes;
     }
+    CheckPlayerOutputs();
     Chunk* cues = Child(bank, Named(k_.cues));
     for (const SourceCue& cue : s_.cues) {
       Cue(cues, cue);
@@ -252,6 +256,7 @@ class Compiler {
         throw Refusal(sub.line, fmt::format("output '{}' is placed before '{}', which feeds it",
                                             dest.name, s_.nodes[index].name));
       }
+      feeders_[target].push_back(index);
     } else if (sub.kind == SubChunkKind::kEffect) {
       if (target < 0) {
         throw Refusal(sub.line, "an effect needs node=");
@@ -263,6 +268,59 @@ class Compiler {
       }
       if (++*effects > kMaxEffects) {
         throw Refusal(sub.line, fmt::format("more than {} effects", kMaxEffects));
+      }
+    }
+  }
+
+  static bool IsPlayer(const SourceNode& node) {
+    return node.kind->type_id == kMultiWavePlayerTypeId ||
+           node.kind->type_id == kSingleWavePlayerTypeId;
+  }
+
+  uint32_t Channels(const SourceNode& node) {
+    for (const SourceField& field : node.fields) {
+      if (field.name == "channels") {
+        return static_cast<uint32_t>(
+            Integer({field.name, FieldType::kU32, 0}, field.value, node.line, 0, UINT32_MAX));
+      }
+    }
+    return 0;
+  }
+
+  // A one-shot player makes every submix it feeds mono, and a looping player raises it to
+  // its own channel count, whichever starts last: so one-shots play mono waves, music of
+  // more channels gets a submix of its own, and every player is heard somewhere.
+  void CheckPlayerOutputs() {
+    std::vector<bool> feeds(s_.nodes.size(), false);
+    for (const std::vector<size_t>& sources : feeders_) {
+      for (size_t source : sources) {
+        feeds[source] = true;
+      }
+    }
+    for (size_t i = 0; i < s_.nodes.size(); ++i) {
+      const SourceNode& node = s_.nodes[i];
+      if (!IsPlayer(node)) {
+        continue;
+      }
+      if (!feeds[i]) {
+        throw Refusal(node.line, fmt::format("player '{}' has no output", node.name));
+      }
+      const uint32_t channels = Channels(node);
+      if (node.kind->type_id == kMultiWavePlayerTypeId && channels != 1) {
+        throw Refusal(node.line, fmt::format("one-shot player '{}' plays mono waves: channels={}",
+                                             node.name, channels));
+      }
+    }
+    for (size_t d = 0; d < s_.nodes.size(); ++d) {
+      const std::set<size_t> sources(feeders_[d].begin(), feeders_[d].end());
+      for (size_t f : sources) {
+        const SourceNode& music = s_.nodes[f];
+        if (music.kind->type_id == kSingleWavePlayerTypeId && Channels(music) > 1 &&
+            sources.size() > 1) {
+          throw Refusal(music.line, fmt::format("'{}' of {} channels shares '{}' with other "
+                                                "players; give it a submix of its own",
+                                                music.name, Channels(music), s_.nodes[d].name));
+        }
       }
     }
   }
@@ -417,6 +475,7 @@ class Compiler {
   sound::StringTable table_;
   std::map<std::string, int16_t> node_index_;
   std::map<std::string, int16_t> cue_index_;
+  std::vector<std::vector<size_t>> feeders_;  // per node, the nodes whose outputs name it
 };
 
 }  // namespace
