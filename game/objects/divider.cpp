@@ -88,9 +88,9 @@ DividerPiece::DividerPiece(Point2 position_, Point2 baseVelocity, float angle_)
   Point2 direction{CosF(angle), SinF(angle)};
   velocity = Point2{baseVelocity.x + direction.x * t.launchSpeed,
                     baseVelocity.y + direction.y * t.launchSpeed};
-  float reach = t.launchSpeed * tuning.doubling * GetFrameStep();
-  position.x += direction.x * reach;
-  position.y += direction.y * reach;
+  // It starts a little way out along its launch direction.
+  position.x += direction.x * t.launchSpeed * tuning.doubling * GetFrameStep();
+  position.y += direction.y * t.launchSpeed * tuning.doubling * GetFrameStep();
   scale = Point2{t.pieceScale, t.pieceScale};
   radius = t.pieceRadius;
   colour = Colour{t.pieceRed, 0.0f, 1.0f, 1.0f};
