@@ -17,6 +17,7 @@
 #include "game/objects/kills.h"
 #include "game/objects/pickup.h"
 #include "game/objects/projectile.h"
+#include "game/objects/spawn_tuning.h"
 #include "tests/game_display/title_data_support.h"
 
 namespace starvane::testing {
@@ -99,6 +100,7 @@ void ObjectsTest::SetUp() {
   SetFrameStep(1.0f / 60.0f);
   tuning_ = BindObjectTuning(data);
   ApplyTuning();
+  SetSpawnTuning(BindSpawnTuning(data));
   world().Reset();
   ASSERT_TRUE(world().InitGrids());
 
