@@ -1,8 +1,10 @@
-// The first mode's start-up step: its tuning from the title data, then its grids.
+// The first mode's start-up step: its tuning and its enemies' from the title data, then
+// its grids.
 #include <fmt/format.h>
 
 #include "game/core/startup_failure.h"
 #include "game/core/title_image.h"
+#include "game/objects/enemy_tuning.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
 
@@ -11,6 +13,7 @@ namespace starvane {
 void InitObjectGrids() {
   try {
     SetObjectTuning(BindObjectTuning(GetTitleData()));
+    SetEnemyTuning(BindEnemyTuning(GetTitleData()));
   } catch (const TitleDataError& error) {
     ReportStartupFailure(
         fmt::format("The first mode's title data cannot be used: {}", error.what()));

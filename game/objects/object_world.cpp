@@ -1,5 +1,6 @@
 #include "game/objects/object_world.h"
 
+#include "game/objects/attractor.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_tick.h"
 #include "game/objects/object_tuning.h"
@@ -84,6 +85,12 @@ ShipProgress ShipProgressOf(const PlayerShip& ship) {
 
 void SpawnPlayerShip(Point2 position) {
   GetObjectWorld().Make<PlayerShip>(position);
+}
+
+void SpawnBackgroundAttractor(Point2 position) {
+  if (Attractor* attractor = GetObjectWorld().Make<Attractor>(position)) {
+    attractor->MakeBackgroundAttractor();
+  }
 }
 
 }  // namespace starvane
