@@ -23,7 +23,7 @@ void BindAttractor(const TitleData& data, EnemyTuning& t) {
   a.baseRadius = data.GetFloat("objects.kills.explosion_speed_b");
   a.angleUnit = f("angle_unit");
   a.outlineStep = f("outline_step");
-  a.startGreen = f("start_green");
+  a.startGreen = data.GetFloat("objects.attractor.initial_green");
   a.startBlue = f("start_blue");
   a.phasePerMass = f("phase_per_mass");
   a.phaseStep = f("phase_step");
@@ -37,7 +37,7 @@ void BindAttractor(const TitleData& data, EnemyTuning& t) {
   a.pullScale = f("pull_scale");
   a.pullNumerator = f("pull_numerator");
   a.pullCap = f("pull_cap");
-  a.swirlBlend = f("swirl_blend");
+  a.swirlBlend = data.GetFloat("objects.attractor.swirl_blend");
   a.swirlMagnitude = f("swirl_magnitude");
   a.segmentThreshold = f("segment_threshold");
   a.segmentCap = f("segment_cap");
@@ -54,7 +54,7 @@ void BindAttractor(const TitleData& data, EnemyTuning& t) {
   a.ring7Factor = f("ring7_factor");
   a.ring7Speed = f("ring7_speed");
   a.ring5Speed = f("ring5_speed");
-  a.ring3Factor = f("ring3_factor");
+  a.ring3Factor = data.GetFloat("objects.attractor.third_ring_angle_factor");
   a.ring3Speed = f("ring3_speed");
 }
 
@@ -76,7 +76,7 @@ void BindDeflector(const TitleData& data, EnemyTuning& t) {
   };
   EnemyTuning::Deflector& d = t.deflector;
   d.radius = f("radius");
-  d.outlineScale = f("outline_scale");
+  d.outlineScale = data.GetFloat("objects.divider.piece_scale");
   d.wrapInverse = f("wrap_inverse");
   d.wrapPeriod = f("wrap_period");
   d.aimLow = f("aim_low");
@@ -89,7 +89,7 @@ void BindDeflector(const TitleData& data, EnemyTuning& t) {
   d.chargeHighValue = f("charge_high_value");
   d.aimFloor = f("aim_floor");
   d.thrust = f("thrust");
-  d.damping = f("damping");
+  d.damping = data.GetFloat("objects.attractor.swirl_blend");
   d.reachSquared = f("reach_squared");
   d.push = f("push");
   d.markLow = f("mark_low");
@@ -148,7 +148,7 @@ void BindDrone(const TitleData& data, EnemyTuning& t) {
   d.splitTime = f("split_time");
   d.pulseRate = f("pulse_rate");
   d.pulseDepth = f("pulse_depth");
-  d.bounce = f("bounce");
+  d.bounce = data.GetFloat("objects.director.start_interval");
   d.separationStrength = f("separation_strength");
   d.timerSpread = f("timer_spread");
   d.generationFloor = f("generation_floor");

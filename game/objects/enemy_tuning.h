@@ -29,7 +29,7 @@ struct EnemyTuning {
     float pullScale = 0.0f;      // acceleration scale of every pull and of the push-away
     float pullNumerator = 0.0f;  // ships, attractors and chain segments (over distance)
     double pullCap = 0.0;        // a pull above the warning-blue threshold becomes this
-    float swirlBlend = 0.0f;     // other attractors
+    float swirlBlend = 0.0f;     // other attractors; also the deflector's damping
     float swirlMagnitude = 0.0f;
     float segmentThreshold = 0.0f;
     double segmentCap = 0.0;
@@ -126,7 +126,8 @@ struct EnemyTuning {
     float splitTime = 0.0f;
     float pulseRate = 0.0f;
     float pulseDepth = 0.0f;
-    float bounce = 0.0f;  // also the separation scale and both spreads of a new drone
+    float bounce = 0.0f;  // also the separation scale, both spreads of a new drone and the
+                          // director's start interval
     float separationStrength = 0.0f;
     float timerSpread = 0.0f;
     double generationFloor = 0.0;

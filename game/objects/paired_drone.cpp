@@ -70,11 +70,13 @@ void SpringTo(PairedDrone& drone, const GameObject& other, float k) {
   drone.velocity.y += (other.velocity.y - drone.velocity.y) * k;
 }
 
+// A drone a random offset from `at`; the offset is drawn only once there is room.
 PairedDrone* MakeDroneNear(Point2 at) {
-  ObjectWorld& world = GetObjectWorld();
-  Point2 offset;
-  RandomVector2(&offset, GetEnemyTuning().drone.bounce);
-  return world.Make<PairedDrone>(Point2{at.x + offset.x, at.y + offset.y});
+  return GetObjectWorld().MakeAt<PairedDrone>([&at] {
+    Point2 offset;
+    RandomVector2(&offset, GetEnemyTuning().drone.bounce);
+    return Point2{at.x + offset.x, at.y + offset.y};
+  });
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "game/effects/particle_emitters.h"
 #include "sound/engine/sound_system.h"
-#include "tests/game_display/title_data_support.h"
 
 namespace starvane {
 
@@ -31,7 +30,6 @@ EnemyCalls& EnemyRecorded() {
 
 void EnemiesTest::SetUp() {
   ObjectsTest::SetUp();
-  SetEnemyTuning(BindEnemyTuning(TitleData(BuiltTitleImage())));
   EnemyRecorded() = EnemyCalls{};
 }
 

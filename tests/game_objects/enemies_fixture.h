@@ -1,5 +1,5 @@
-// Scenes of the enemy kinds: the objects' scenes with the authored enemy tuning, and the
-// calls the enemies make of the sound engine and the particles beyond the objects' own.
+// Scenes of the enemy kinds: the objects' scenes, and the calls the enemies make of the
+// sound engine and the particles beyond the objects' own.
 #pragma once
 
 #include <cstdint>
