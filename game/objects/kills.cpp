@@ -9,6 +9,7 @@
 #include "game/display/floating_texts.h"
 #include "game/effects/particle_emitters.h"
 #include "game/frontend/hud_flash.h"
+#include "game/objects/attractor.h"
 #include "game/objects/award_steps.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
@@ -135,7 +136,10 @@ void AwardKill(GameObject* killer, GameObject* victim) {
   }
   ++ship->killCount;
   bool stepped = StepMultiplier(*ship);
-  int32_t points = ship->multiplier * BasePointsOf(victim->typeId);
+  int32_t base = victim->typeId == kTypeAttractor
+                     ? AttractorPoints(static_cast<Attractor*>(victim)->swallowCount)
+                     : BasePointsOf(victim->typeId);
+  int32_t points = ship->multiplier * base;
   if (points < 1) {
     return;
   }

@@ -1,13 +1,17 @@
 #include "game/objects/object_world.h"
 
 #include "game/core/random.h"
+#include "game/objects/attractor.h"
+#include "game/objects/chain.h"
 #include "game/objects/divider.h"
 #include "game/objects/game_object.h"
 #include "game/objects/hopper.h"
 #include "game/objects/object_tick.h"
 #include "game/objects/object_tuning.h"
+#include "game/objects/paired_drone.h"
 #include "game/objects/player_ship.h"
 #include "game/objects/seekers.h"
+#include "game/objects/shot_deflector.h"
 #include "game/objects/shot_evader.h"
 #include "game/objects/spawn_patterns.h"
 #include "game/objects/spawn_tuning.h"
@@ -21,11 +25,6 @@ namespace {
 template <typename T>
 void SpawnWithCue(const Point2& at, int32_t cue) {
   GetObjectWorld().Make<T>(at);
-  PlayPrimaryCue(cue);
-}
-
-// Only the cue of a kind whose class is not in this build yet.
-void CueOnly(int32_t cue) {
   PlayPrimaryCue(cue);
 }
 
@@ -129,16 +128,20 @@ void SpawnObjectOfType(int32_t kind, const Point2& position) {
     case kSpawnSeeker: SpawnWithCue<Seeker>(position, 14); break;
     case kSpawnShotEvader: SpawnWithCue<ShotEvader>(position, 16); break;
     case kSpawnDivider: SpawnWithCue<Divider>(position, 15); break;
-    case kSpawnAttractor: CueOnly(17); break;
-    case kSpawnShotDeflector: CueOnly(22); break;
+    case kSpawnAttractor: SpawnWithCue<Attractor>(position, 17); break;
+    case kSpawnShotDeflector: SpawnWithCue<ShotDeflector>(position, 22); break;
     case kSpawnHoppers: SpawnHopperPair(position); break;
-    case kSpawnChainHead: CueOnly(24); break;
+    case kSpawnChainHead: SpawnWithCue<ChainHead>(position, 24); break;
+    case kSpawnPairedDrones: SpawnDronePair(position); break;
     default: break;
   }
   // clang-format on
 }
 
-// The attract mode's attractor arrives with the Attractor class.
-void SpawnBackgroundAttractor(Point2 /*position*/) {}
+void SpawnBackgroundAttractor(Point2 position) {
+  if (Attractor* attractor = GetObjectWorld().Make<Attractor>(position)) {
+    attractor->MakeBackgroundAttractor();
+  }
+}
 
 }  // namespace starvane

@@ -14,6 +14,7 @@
 #include "game/core/strings.h"
 #include "game/display/floating_texts.h"
 #include "game/frontend/hud_flash.h"
+#include "game/objects/enemy_tuning.h"
 #include "game/objects/kills.h"
 #include "game/objects/pickup.h"
 #include "game/objects/projectile.h"
@@ -99,6 +100,7 @@ void ObjectsTest::SetUp() {
   InitFloatingTexts(BindFloatingTextTuning(data));
   SetFrameStep(1.0f / 60.0f);
   tuning_ = BindObjectTuning(data);
+  SetEnemyTuning(BindEnemyTuning(data));
   ApplyTuning();
   SetSpawnTuning(BindSpawnTuning(data));
   world().Reset();

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "game/core/arena.h"
+#include "game/objects/chain.h"
 #include "game/objects/divider.h"
 #include "game/objects/hopper.h"
 #include "game/objects/hopper_count.h"
@@ -34,6 +35,13 @@ std::vector<int32_t> ActorTypes() {
   return types;
 }
 
+// A chain head followed by its segments.
+std::vector<int32_t> ChainTypes() {
+  std::vector<int32_t> types(1 + kChainSegments, kTypeChainSegment);
+  types[0] = kTypeChainHead;
+  return types;
+}
+
 TEST_F(SpawnPatternsTest, EachKindMakesItsObjectsAndPlaysItsCue) {
   struct Case {
     int32_t kind;
@@ -45,12 +53,11 @@ TEST_F(SpawnPatternsTest, EachKindMakesItsObjectsAndPlaysItsCue) {
       {1, {kTypeSeeker}, {14}},
       {2, {kTypeShotEvader}, {16}},
       {3, {kTypeDivider}, {15}},
+      {4, {kTypeAttractor}, {17}},
+      {5, {kTypeShotDeflector}, {22}},
       {6, {kTypeHopper, kTypeHopper}, {}},
-      // Kinds whose classes come later play their cue and make nothing yet.
-      {4, {}, {17}},
-      {5, {}, {22}},
-      {7, {}, {24}},
-      {8, {}, {}},
+      {7, ChainTypes(), {24}},
+      {8, {kTypePairedDrone, kTypePairedDrone}, {}},
       {9, {}, {}},
       {-1, {}, {}},
   };
