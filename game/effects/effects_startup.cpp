@@ -11,6 +11,7 @@
 #include "game/effects/grid.h"
 #include "game/effects/grid_tuning.h"
 #include "game/effects/grid_worker.h"
+#include "game/effects/particle_pulls.h"
 #include "game/effects/particles.h"
 #include "game/effects/star_field.h"
 
@@ -20,6 +21,7 @@ void InitParticles() {
   try {
     SetParticleTuning(BindParticleTuning(GetTitleData()));
     SetEmitterTuning(BindEmitterTuning(GetTitleData()));
+    SetParticlePullTuning(BindParticlePullTuning(GetTitleData()));
   } catch (const TitleDataError& error) {
     ReportStartupFailure(fmt::format("The particles' title data cannot be used: {}", error.what()));
     return;

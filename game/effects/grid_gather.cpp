@@ -1,8 +1,10 @@
 // What the first mode's objects contribute to a grid step, read once before the points
-// are visited: the ships, the oldest bomb blast and every shot by its shot-grid cell.
+// are visited: the awake attractors, the ships, the oldest bomb blast and every shot by its
+// shot-grid cell.
 #include "game/effects/grid.h"
 #include "game/effects/grid_simulation.h"
 #include "game/effects/grid_tuning.h"
+#include "game/objects/attractor.h"
 #include "game/objects/game_object.h"
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"
@@ -12,6 +14,20 @@ namespace starvane {
 namespace {
 
 constexpr float kCellSize = 32.0f;
+
+// Awake attractors of a game pull with their pulse; one hit this frame pushes instead.
+void GatherAttractors(ObjectList& attractors, GridInfluences* in) {
+  attractors.ForEach<Attractor>([in](const Attractor& a) {
+    if (a.active == 0 || a.background != 0) {
+      return;
+    }
+    if (a.pushed != 0) {
+      in->AddPushing(a.position);
+    } else {
+      in->AddPulling({a.position.x, a.position.y, a.pulse + 1.0f});
+    }
+  });
+}
 
 // The ship whose ring shows pushes (the last one before the walk stops); a materialising
 // ship pulls and ends the walk.
@@ -53,6 +69,7 @@ GridInfluences& StepInfluences() {
 void GatherGridInfluences(GridInfluences* in) {
   in->Clear();
   ObjectWorld& world = GetObjectWorld();
+  GatherAttractors(world.list(ListId::kAttractors), in);
   GatherShips(world.list(ListId::kShips), in);
   ObjectList& blasts = world.list(ListId::kBombBlasts);
   if (!blasts.Empty()) {

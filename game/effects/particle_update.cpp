@@ -1,5 +1,5 @@
-// The per-update step of every live particle: age, slow, move, bounce, colour, and its
-// three quads into the other buffer pair.
+// The per-update step of every live particle: age, slow, move, bounce, the objects'
+// pulls, colour, and its three quads into the other buffer pair.
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "game/display/vertex2d.h"
 #include "game/effects/effects.h"
 #include "game/effects/effects_tuning.h"
+#include "game/effects/particle_pulls.h"
 #include "game/effects/particle_state.h"
 
 namespace starvane {
@@ -131,6 +132,8 @@ uint32_t LockLength(int32_t count, uint32_t verticesPerParticle) {
 void UpdateParticles() {
   detail::ParticleState& state = detail::Particles();
   const ParticleTuning& t = GetParticleTuning();
+  static ParticleWells wells;  // its sweep table keeps its room between updates
+  GatherParticleWells(&wells);
   state.bufferIndex = (state.bufferIndex - 1) & 1;
   const detail::BufferPair& pair = state.pairs[state.bufferIndex];
   const int32_t live = state.count;
@@ -139,13 +142,16 @@ void UpdateParticles() {
   auto* glow = static_cast<Vertex2D*>(
       console::gfx::LockVertexBuffer(pair.glow, 0, LockLength(live, kGlowVerticesPerParticle), 0));
   const float frameStep = GetFrameStep();
+  // Each particle's steps depend on it alone, so they run in passes over the live ones:
+  // age (the last live particle takes a dead one's slot and is updated next), slow, move
+  // and bounce; then the pulls; then colour and quads.
   int32_t n = live;
   int32_t i = 0;
   while (i < n) {
     Particle& p = state.pool[i];
     p.life -= frameStep;
     if (!(p.life > 0.0f)) {
-      p = state.pool[--n];  // the last live particle takes the slot and is updated next
+      p = state.pool[--n];
       continue;
     }
     SlowDown(p, t);
@@ -154,9 +160,13 @@ void UpdateParticles() {
     if ((p.flags & ParticleNoBounce) == 0) {
       Bounce(p, t);
     }
+    ++i;
+  }
+  ApplyParticlePulls(state.pool.data(), n, wells, GetParticlePullTuning(), frameStep);
+  for (i = 0; i < n; ++i) {
+    Particle& p = state.pool[i];
     Recolour(p, t);
     WriteQuads(p, t, sharp + kSharpVerticesPerParticle * i, glow + kGlowVerticesPerParticle * i);
-    ++i;
   }
   if (live > 0) {
     state.count = n;

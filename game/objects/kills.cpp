@@ -9,6 +9,8 @@
 #include "game/display/floating_texts.h"
 #include "game/effects/particle_emitters.h"
 #include "game/frontend/hud_flash.h"
+#include "game/objects/attractor.h"
+#include "game/objects/award_steps.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"
@@ -27,9 +29,6 @@ constexpr uint32_t kMultiplierMessage = 24;
 constexpr int32_t kKillExplosion = 15;
 constexpr int32_t kSmallExplosion = 5;
 constexpr int32_t kRewardCap = 9;
-constexpr int64_t kBombScoreStep = 100000;
-constexpr int64_t kLifeScoreStep = 75000;
-constexpr int64_t kWeaponScoreStep = 10000;
 constexpr int32_t kWeapon1Volleys = 40000;
 constexpr int32_t kWeapon2Volleys = 20000;
 
@@ -74,7 +73,7 @@ void PassThresholds(PlayerShip& ship) {
       ++ship.bombs;
     }
     BombsFlash = 1.0f;
-    ship.nextBombScore += kBombScoreStep;
+    ship.nextBombScore += kShipAwardSteps.bomb;
     PlayPrimaryCue(kExtraBombCue);
   }
   if (ship.nextLifeScore <= ship.score) {
@@ -82,11 +81,11 @@ void PassThresholds(PlayerShip& ship) {
       ++ship.lives;
     }
     LivesFlash = 1.0f;
-    ship.nextLifeScore += kLifeScoreStep;
+    ship.nextLifeScore += kShipAwardSteps.life;
     PlayPrimaryCue(kExtraLifeCue);
   }
   if (ship.nextWeaponScore <= ship.score) {
-    ship.nextWeaponScore += kWeaponScoreStep;
+    ship.nextWeaponScore += kShipAwardSteps.powerUp;
     ship.weapon = console::crt::rand() % 2 + 1;
     ship.volleysLeft = ship.weapon == 1 ? kWeapon1Volleys : kWeapon2Volleys;
     PlayPrimaryCue(kWeaponUpgradeCue);
@@ -137,7 +136,10 @@ void AwardKill(GameObject* killer, GameObject* victim) {
   }
   ++ship->killCount;
   bool stepped = StepMultiplier(*ship);
-  int32_t points = ship->multiplier * BasePointsOf(victim->typeId);
+  int32_t base = victim->typeId == kTypeAttractor
+                     ? AttractorPoints(static_cast<Attractor*>(victim)->swallowCount)
+                     : BasePointsOf(victim->typeId);
+  int32_t points = ship->multiplier * base;
   if (points < 1) {
     return;
   }

@@ -198,6 +198,7 @@ ObjectTuning BindObjectTuning(const TitleData& data) {
   t.blast.stopSpeed = Positive(data, "objects.blast.stop_speed");
   t.blast.drag = outerSpeed;
   t.blast.margin = f("objects.blast.margin");
+  BindHunterKinds(data, t);
   return t;
 }
 

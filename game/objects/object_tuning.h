@@ -160,6 +160,53 @@ struct ObjectTuning {
     std::vector<Point2> jitterShape;  // 24 points
   } seekers;
 
+  struct Hopper {
+    float scale = 0.0f;
+    float radius = 0.0f;
+    float leapJitter = 0.0f;  // the random part of a leap's velocity
+    float leapSpeed = 0.0f;   // the part toward the ship
+    float leapInterval = 0.0f;
+    float killRadiusSquared = 0.0f;  // neighbours this close die with a hopper
+    float explosionSpeed = 0.0f;
+    float spinChance = 0.0f;    // a hopper starts turning positively above this roll
+    std::vector<Point2> shape;  // 6 points
+  } hopper;
+
+  struct Evader {
+    float radius = 0.0f;
+    float wallBounce = 0.0f;
+    float dodgeKnee = 0.0f;  // aims above this dodge ever less
+    float dodgeSlope = 0.0f;
+    float dodgeFloor = 0.0f;  // aims up to this cause no dodge
+    float dodgeAccel = 0.0f;
+    float wanderPush = 0.0f;
+    float wanderTime = 0.0f;
+    float seekDistance = 0.0f;  // no seek closer than this
+    float seekAccel = 0.0f;
+    float friction = 0.0f;
+    float spin = 0.0f;
+    std::vector<Point2> shape;  // 16 points
+  } evader;
+
+  struct Divider {
+    float radius = 0.0f;
+    float stopDistance = 0.0f;  // no pull closer than this, for both kinds
+    float accel = 0.0f;
+    float damping = 0.0f;
+    float rockStep = 0.0f;  // also the pieces' spin per frame
+    float splitAngleUnit = 0.0f;
+    float splitAngleFactor = 0.0f;
+    float launchSpeed = 0.0f;
+    float pieceScale = 0.0f;
+    float pieceRadius = 0.0f;
+    float pieceRed = 0.0f;
+    float pieceAccel = 0.0f;
+    float loopPush = 0.0f;
+    float pieceDamping = 0.0f;
+    std::vector<Point2> shape;       // 12 points
+    std::vector<Point2> pieceShape;  // 12 points
+  } divider;
+
   struct Blast {
     float startSpeed = 0.0f;
     float startRadius = 0.0f;
@@ -176,6 +223,8 @@ struct ObjectTuning {
 
 // Throws TitleDataError naming the entry that is missing, ill-typed or out of range.
 ObjectTuning BindObjectTuning(const TitleData& data);
+// The Hopper's, the ShotEvader's and the Divider's part of the binding.
+void BindHunterKinds(const TitleData& data, ObjectTuning& tuning);
 void SetObjectTuning(const ObjectTuning& tuning);
 const ObjectTuning& GetObjectTuning();
 

@@ -66,6 +66,19 @@ class ObjectWorld {
     }
     return new (std::nothrow) T(std::forward<Args>(args)...);
   }
+  // The same for an object whose position is worked out only once its storage exists:
+  // `position` (a callable) is not called when the allocation fails.
+  template <typename T, typename F>
+  T* MakeAt(F&& position) {
+    if (refuseAllocation && refuseAllocation()) {
+      return nullptr;
+    }
+    void* storage = ::operator new(sizeof(T), std::nothrow);
+    if (storage == nullptr) {
+      return nullptr;
+    }
+    return new (storage) T(position());
+  }
   template <typename T>
   T* MakeArray(size_t count) {
     if (refuseAllocation && refuseAllocation()) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/objects/award_steps.h"
 #include "game/objects/game_object.h"
 
 namespace starvane {
@@ -30,9 +31,9 @@ class PlayerShip : public Actor {
   int32_t weapon = 0;  // 0 twin, 1 three-way, 2 five-way
   int32_t volleysLeft = 0;
   // 64-bit, so that they cannot wrap however high the score runs.
-  int64_t nextBombScore = 100000;
-  int64_t nextLifeScore = 75000;
-  int64_t nextWeaponScore = 10000;
+  int64_t nextBombScore = kShipAwardSteps.bomb;
+  int64_t nextLifeScore = kShipAwardSteps.life;
+  int64_t nextWeaponScore = kShipAwardSteps.powerUp;
   float deadTimer = 0.0f;  // down while above 0
   uint8_t ringShown = 0;
   int32_t multiplier = 1;

@@ -4,6 +4,7 @@
 
 #include "game/core/frame_step.h"
 #include "game/effects/particle_emitters.h"
+#include "game/objects/evasion.h"
 #include "game/objects/object_tick.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
@@ -170,8 +171,7 @@ Projectile* FindThreateningShot(const Point2* point) {
       cosine = (shot.velocity.x / speed) * (d.x / distance) +
                (shot.velocity.y / speed) * (d.y / distance);
     }
-    float weight = (1.0f + cosine) * t.threatHeadingWeight;
-    float score = -std::fmaf(weight, t.threatHeadingWeight, -1.0f) * d2;
+    float score = ShotThreatScore(d2, cosine, t.threatHeadingWeight);
     if (best == nullptr || score < bestScore) {
       best = &shot;
       bestScore = score;

@@ -47,6 +47,7 @@ void PlaySecondaryCue(int32_t /*id*/) {}
 void SetPrimaryCueParam(int32_t /*id*/, float /*value*/) {}
 void SetSecondaryCueParam(int32_t /*id*/, float /*value*/) {}
 void SetGameMusic(uint8_t /*inGame*/) {}
+void ClaimSoundOwnerSlot(uintptr_t /*ownerKey*/, int32_t /*value*/) {}
 void UpdateSoundOwnerSlots() {}
 void UpdateSoundBanks() {
   AwaitSoundTickOfFrame();

@@ -27,6 +27,9 @@ void SetSecondaryCueParam(int32_t id, float value);
 // On a change of the flag plays the in-game (1) or front-end (0) music cue.
 void SetGameMusic(uint8_t inGame);
 
+// Claims a looping-sound owner slot for the owner (`ownerKey`, compared only for
+// equality) with `value` for this frame: its own slot, a free one, or one of lower value.
+void ClaimSoundOwnerSlot(uintptr_t ownerKey, int32_t value);
 // Frees the owner slots not claimed this frame and sets the looping-sound variables.
 void UpdateSoundOwnerSlots();
 // Updates both banks under the sound lock.

@@ -14,9 +14,11 @@
 #include "game/core/strings.h"
 #include "game/display/floating_texts.h"
 #include "game/frontend/hud_flash.h"
+#include "game/objects/enemy_tuning.h"
 #include "game/objects/kills.h"
 #include "game/objects/pickup.h"
 #include "game/objects/projectile.h"
+#include "game/objects/spawn_tuning.h"
 #include "tests/game_display/title_data_support.h"
 
 namespace starvane::testing {
@@ -98,7 +100,9 @@ void ObjectsTest::SetUp() {
   InitFloatingTexts(BindFloatingTextTuning(data));
   SetFrameStep(1.0f / 60.0f);
   tuning_ = BindObjectTuning(data);
+  SetEnemyTuning(BindEnemyTuning(data));
   ApplyTuning();
+  SetSpawnTuning(BindSpawnTuning(data));
   world().Reset();
   ASSERT_TRUE(world().InitGrids());
 
