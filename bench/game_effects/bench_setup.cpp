@@ -2,8 +2,49 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+
+#include "game/effects/grid_worker.h"
+#include "kiln/runtime/runtime.h"
+#include "kiln/system/xthread.h"
+#include "translation/guest_addresses.h"
+#include "translation/image_layout.h"
+#include "translation/import_answers.h"
 
 namespace starvane {
+namespace {
+
+constexpr uint32_t kBodyAddress = 0x82020100;
+
+std::function<void()> guestBody;
+
+void RunGuestBody(translation::GuestContext& ctx, uint8_t*) {
+  guestBody();
+  ctx.r3 = 0;
+}
+
+kiln::Runtime& BenchRuntime() {
+  using namespace translation;
+  static constexpr GuestFunctionMapEntry kTable[] = {
+      {kGridWorkerThreadAddress, &GridWorkerThread},
+      {kBodyAddress, &RunGuestBody},
+      {kTimerFrequencyThunk, &TimerFrequencyOverride},
+      {0, nullptr},
+  };
+  static const PPCImageInfo kInfo = {
+      kGuestCodeBase, kGuestCodeSize,           kGuestImageBase, kGuestImageSize, kTable, 0, {},
+      nullptr,        {0, 0, 0, 0, 0, 0, 0, 1},
+  };
+  // Never destroyed: the worker thread it holds waits until the process ends.
+  static kiln::Runtime* const runtime = [] {
+    auto* created = new kiln::Runtime("", "", "", "", "");
+    created->Setup(kInfo, {});
+    return created;
+  }();
+  return *runtime;
+}
+
+}  // namespace
 
 std::vector<uint8_t> ReadBenchTitleImage() {
   std::ifstream file(STARVANE_TITLE_IMAGE, std::ios::binary);
@@ -21,6 +62,14 @@ console::gfx::Device* BenchDevice() {
     return created;
   }();
   return device;
+}
+
+void RunOnGuestThread(std::function<void()> body) {
+  guestBody = std::move(body);
+  kiln::system::XThread::CreationParams params;
+  params.start_address = kBodyAddress;
+  auto thread = kiln::system::XThread::Create(*BenchRuntime().kernel_state(), params);
+  thread->Wait(0, 0, false, nullptr);
 }
 
 }  // namespace starvane

@@ -6,6 +6,7 @@
 #include "game/core/camera.h"
 #include "game/core/control_settings.h"
 #include "game/core/game_flow_state.h"
+#include "game/core/grid_step_guard.h"
 #include "game/core/random.h"
 #include "game/core/system_services.h"
 #include "game/display/display.h"
@@ -158,6 +159,7 @@ void UpdateGame() {
     UpdateRespawn(flow);
     // The grid worker steps over this frame's objects while the main thread goes on;
     // nothing below changes the object lists.
+    SetGridStepInFlight(true);
     console::kernel::SetEvent(GetGridStartEvent());
     UpdateParticles();
     UpdateFloatingTexts();

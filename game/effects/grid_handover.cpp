@@ -6,6 +6,7 @@
 #include "console/kernel/threads.h"
 #include "console/kernel/waits.h"
 #include "console/kernel/win32_errors.h"
+#include "game/core/grid_step_guard.h"
 #include "game/effects/background_drawing.h"
 #include "game/effects/effects.h"
 #include "game/effects/grid_worker.h"
@@ -46,6 +47,7 @@ void SetGridStepTicks(uint64_t ticks) {
 
 void WaitForGridStep() {
   console::kernel::WaitForSingleObject(doneEvent, console::kInfinite);
+  SetGridStepInFlight(false);
 }
 
 }  // namespace starvane

@@ -24,6 +24,7 @@ int32_t GridSpan(float low, float high) {
 }
 
 bool ObjectGrid::Create() {
+  STARVANE_ASSERT_NO_GRID_STEP();
   cells_.reset();
   cells_.reset(new (std::nothrow) Cell[kGridCells]);
   return cells_ != nullptr;

@@ -3,6 +3,8 @@
 // first until the walk meets a node without owner.
 #pragma once
 
+#include "game/core/grid_step_guard.h"
+
 namespace starvane {
 
 class GameObject;
@@ -19,6 +21,7 @@ struct ObjectListNode {
 
   // Leaves the ring; a node in no ring stays as it is.
   void Unlink() {
+    STARVANE_ASSERT_NO_GRID_STEP();
     next->prev = prev;
     prev->next = next;
     next = prev = this;
@@ -29,6 +32,7 @@ struct ObjectListNode {
 class ObjectList {
  public:
   void Append(ObjectListNode& node) {
+    STARVANE_ASSERT_NO_GRID_STEP();
     node.next = &sentinel_;
     node.prev = sentinel_.prev;
     sentinel_.prev->next = &node;

@@ -1,5 +1,6 @@
 // The grid worker on real guest threads: a thousand frames of kick and wait, with paused
-// frames between, give exactly one step per kick, and the title's end ends the worker.
+// frames between, give exactly one step per kick, each wait closes the window in which the
+// object lists must not change, and the title's end ends the worker.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "console/kernel/events.h"
+#include "game/core/grid_step_guard.h"
 #include "game/effects/background_drawing.h"
 #include "game/effects/effects.h"
 #include "game/effects/grid.h"
@@ -89,8 +91,10 @@ TEST_F(GridWorkerTest, EveryKickGivesOneStepAndEveryWaitReturnsAfterIt) {
       if (random() % 4 == 0) {
         continue;  // a paused frame: no kick, no wait
       }
+      SetGridStepInFlight(true);  // as the world step kicks
       console::kernel::SetEvent(GetGridStartEvent());
       WaitForGridStep();
+      EXPECT_FALSE(GridStepInFlight());
       ++kicks;
     }
   });
