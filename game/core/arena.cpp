@@ -71,18 +71,22 @@ const ArenaTuning& GetArenaTuning() {
 }
 
 Point2* ArenaCornerPoint(Point2* p, int32_t index) {
+  return ArenaCornerPoint(p, index, arena.cornerX1, arena.cornerX2, arena.cornerY1, arena.cornerY2);
+}
+
+Point2* ArenaCornerPoint(Point2* p, int32_t index, float x1, float x2, float y1, float y2) {
   switch (static_cast<uint32_t>(index)) {
     case 0:
-      *p = Point2{arena.cornerX1, arena.cornerY1};
+      *p = Point2{x1, y1};
       break;
     case 1:
-      *p = Point2{arena.cornerX2, arena.cornerY1};
+      *p = Point2{x2, y1};
       break;
     case 2:
-      *p = Point2{arena.cornerX2, arena.cornerY2};
+      *p = Point2{x2, y2};
       break;
     case 3:
-      *p = Point2{arena.cornerX1, arena.cornerY2};
+      *p = Point2{x1, y2};
       break;
     default:
       *p = Point2{0.0f, 0.0f};

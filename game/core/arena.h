@@ -41,6 +41,9 @@ const ArenaTuning& GetArenaTuning();
 // Fills `p` with corner `index` (0 to 3, neighbours in turn); any other index gives the
 // arena centre. Returns `p`.
 Point2* ArenaCornerPoint(Point2* p, int32_t index);
+// The same rule over other corner coordinates: 0 (x1, y1), 1 (x2, y1), 2 (x2, y2),
+// 3 (x1, y2), any other index (0, 0).
+Point2* ArenaCornerPoint(Point2* p, int32_t index, float x1, float x2, float y1, float y2);
 
 // When `p` lies outside the arena shrunk by `radius`, moves it onto the shrunk edge,
 // writes the wall normal into `n` and answers true; otherwise writes nothing.

@@ -5,26 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "game/second_mode/tuning_tables.h"
+
 namespace starvane {
 namespace {
 
 SecondModeTuning g_tuning;
-
-template <size_t N>
-std::array<float, N> FloatTable(const TitleData& data, std::string_view name) {
-  const std::vector<float> values = data.GetFloats(name, N);
-  std::array<float, N> table{};
-  std::copy(values.begin(), values.end(), table.begin());
-  return table;
-}
-
-template <size_t N>
-std::array<Point2, N> PointTable(const TitleData& data, std::string_view name) {
-  const std::vector<Point2> points = data.GetPoints(name, N);
-  std::array<Point2, N> table{};
-  std::copy(points.begin(), points.end(), table.begin());
-  return table;
-}
 
 // The low bound must mirror the high one, and the high one times the draw scale must
 // reach the shared arena's wall.
@@ -161,6 +147,7 @@ SecondModeTuning BindSecondModeTuning(const TitleData& data, bool wideScreen) {
       .shards = BindShards(data),
       .shots = BindShots(data),
       .draw = BindDraw(data),
+      .enemies = {},
   };
   const WorldTuning& w = t.world;
   const float drawScale = wideScreen ? w.drawScaleAlternate : w.drawScaleNormal;
@@ -168,6 +155,7 @@ SecondModeTuning BindSecondModeTuning(const TitleData& data, bool wideScreen) {
                  w.arenaMaxX, drawScale, "arena.half_width");
   CheckArenaAxis(data, "second_mode.arena_min_y", w.arenaMinY, "second_mode.arena_max_y",
                  w.arenaMaxY, drawScale, "arena.half_height");
+  t.enemies = BindEnemyTuning(data, w.arenaMaxX, w.arenaMaxY);
   return t;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "game/core/title_data.h"
+#include "game/second_mode/enemy_tuning.h"
 
 namespace starvane {
 
@@ -115,6 +116,7 @@ struct SecondModeTuning {
   ShardTuning shards;
   ShotTuning shots;
   EntityDrawTuning draw;
+  EnemyTuning enemies;
 };
 
 // `wideScreen` is the display's flag, which picks the draw scale the border is checked

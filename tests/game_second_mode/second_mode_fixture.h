@@ -16,6 +16,8 @@
 namespace starvane::testing {
 
 SecondModeTuning TestTuning();
+// The enemies and spawner of TestTuning: exact values, simple shapes left empty.
+EnemyTuning TestEnemyTuning();
 inline constexpr float kTestFrameStep = 0.0625f;
 
 // "cue N", "var N = V", "primary cue N", "primary var N = V" and "begin game over", in

@@ -31,6 +31,13 @@ TEST_F(TuningTest, TheAuthoredDataSetsUpTheWorld) {
   EXPECT_EQ(BombFlash, 0);
   const SecondModeTuning& t = GetSecondModeTuning();
   EXPECT_EQ(t.draw.shardStreakWidth, 0.5f);
+  // The pieces of a Splitter and a well leave evenly spread; the well is drawn at its
+  // collision radius; the first spawn waits out the quiet-arena cut and a materialising.
+  const EnemyTuning& e = t.enemies;
+  EXPECT_NEAR(e.splitter.splitStep * 3.0f, 1.0f, 1e-6f);
+  EXPECT_NEAR(e.well.swarmerSpreadStep * 10.0f, 1.0f, 1e-6f);
+  EXPECT_NEAR(e.well.shapeScale * t.world.wellShapeRadius, 1.0f, 1e-6f);
+  EXPECT_GT(e.spawner.firstSpawnDelay, 1.0f + 1.0f / t.world.materialiseRate);
   // Both circles close and keep their radius.
   const WorldTuning& w = t.world;
   for (const auto& [points, radius] :
@@ -77,6 +84,16 @@ TEST_F(TuningTest, DataOffTheWallsOrIncompleteIsRefusedByName) {
       {"^shard_life = .*$", "", "second_mode.shard_life"},
       {"^player_shot_shape = .*$", "player_shot_shape = [[1.0, 2.0]]",
        "second_mode.player_shot_shape"},
+      {"^spawn_span_x = .*$", "spawn_span_x = 991.0", "'second_mode.spawner.spawn_span_x'"},
+      {"^spawn_span_y = .*$", "spawn_span_y = 700.0", "'second_mode.spawner.spawn_span_y'"},
+      {"^corner_max_y = .*$", "corner_max_y = 331.0", "'second_mode.spawner.corner_max_y'"},
+      {"^ring_clamp_low_x = .*$", "ring_clamp_low_x = -500.0",
+       "'second_mode.spawner.ring_clamp_low_x'"},
+      {"^chase_min_distance = .*$", "chase_min_distance = -0.5",
+       "'second_mode.hunters.chase_min_distance'"},
+      // (2 x 0.5 - 0.9) x 18 is 1.8: the push would turn towards a shot flying at it.
+      {"^dodge_knee = .*$", "dodge_knee = 0.9", "'second_mode.hunters.dodge_knee'"},
+      {"^dodger_shape = .*$", "dodger_shape = [[1.0, 2.0]]", "second_mode.hunters.dodger_shape"},
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> image = EditedImage(c.pattern, c.replacement);
