@@ -17,4 +17,9 @@ uint32_t XShowAchievementsUI(uint32_t /*user_index*/) {
   return screens != nullptr && screens->ShowAchievements() ? kErrorSuccess : kErrorFunctionFailed;
 }
 
+uint32_t XShowGamerCardUI(uint32_t /*user_index*/, uint64_t xuid) {
+  kiln::online::SystemScreens* screens = kiln::online::GetSystemScreens();
+  return screens != nullptr && screens->ShowGamerCard(xuid) ? kErrorSuccess : kErrorFunctionFailed;
+}
+
 }  // namespace console::xam

@@ -4,6 +4,8 @@
 
 #include "game/core/startup_failure.h"
 #include "game/core/title_image.h"
+#include "game/frontend/checked_format.h"
+#include "game/online/leaderboard_tuning.h"
 
 namespace starvane {
 namespace {
@@ -76,19 +78,6 @@ TitleScreenLayout BindTitleScreen(const TitleData& data) {
   return title;
 }
 
-// A format of the title data, tried on sample arguments so a bad one stops start-up.
-template <typename... Args>
-std::string GetFormat(const TitleData& data, std::string_view name, const Args&... samples) {
-  std::string format = data.GetString(name);
-  try {
-    (void)fmt::format(fmt::runtime(format), samples...);
-  } catch (const fmt::format_error& error) {
-    throw TitleDataError(fmt::format("title data entry '{}': '{}' does not format ({})", name,
-                                     format, error.what()));
-  }
-  return format;
-}
-
 PauseLayout BindPause(const TitleData& data) {
   PauseLayout pause;
   GetPair(data, "front_end.pause.band", pause.band);
@@ -114,9 +103,10 @@ HudLayout BindHud(const TitleData& data) {
   GetPair(data, "front_end.hud.score_x", hud.scoreX);
   GetPair(data, "front_end.hud.best_x", hud.bestX);
   GetPair(data, "front_end.hud.best_label_width", hud.bestLabelWidth);
-  hud.livesFormat = GetFormat(data, "front_end.hud.lives_format", int32_t{4});
-  hud.bombsFormat = GetFormat(data, "front_end.hud.bombs_format", int32_t{4});
-  hud.iconFormat = GetFormat(data, "front_end.hud.icon_format", int32_t{3}, std::string("abc"));
+  hud.livesFormat = GetCheckedFormat(data, "front_end.hud.lives_format", int32_t{4});
+  hud.bombsFormat = GetCheckedFormat(data, "front_end.hud.bombs_format", int32_t{4});
+  hud.iconFormat =
+      GetCheckedFormat(data, "front_end.hud.icon_format", int32_t{3}, std::string("abc"));
   hud.livesIcons = data.GetString("front_end.hud.lives_icons");
   hud.bombsIcons = data.GetString("front_end.hud.bombs_icons");
   return hud;
@@ -138,8 +128,8 @@ ResultsLayout BindResults(const TitleData& data) {
   results.titleY = data.GetFloat("front_end.results.title_y");
   results.scoreLineY = data.GetFloat("front_end.results.score_line_y");
   results.scoreLineSize = data.GetFloat("front_end.results.score_line_size");
-  results.scoreLineFormat = GetFormat(data, "front_end.results.score_line_format",
-                                      std::string("SCORE"), std::string("1,000"));
+  results.scoreLineFormat = GetCheckedFormat(data, "front_end.results.score_line_format",
+                                             std::string("SCORE"), std::string("1,000"));
   GetPair(data, "front_end.results.achievements_band", results.achievementsBand);
   results.achievementsTitleY = data.GetFloat("front_end.results.achievements_title_y");
   return results;
@@ -162,11 +152,13 @@ OptionsLayout BindOptions(const TitleData& data) {
   options.percentOffset = data.GetFloat("front_end.options.percent_offset");
   const std::string label("MOVE");
   const std::string value("LEFT STICK");
-  options.controlFormats = {GetFormat(data, "front_end.options.control_clear_format", label, value),
-                            GetFormat(data, "front_end.options.control_set_format", label, value)};
-  options.volumeFormats = {GetFormat(data, "front_end.options.volume_empty_format", label, 0),
-                           GetFormat(data, "front_end.options.volume_format", label, 50),
-                           GetFormat(data, "front_end.options.volume_full_format", label, 100)};
+  options.controlFormats = {
+      GetCheckedFormat(data, "front_end.options.control_clear_format", label, value),
+      GetCheckedFormat(data, "front_end.options.control_set_format", label, value)};
+  options.volumeFormats = {
+      GetCheckedFormat(data, "front_end.options.volume_empty_format", label, 0),
+      GetCheckedFormat(data, "front_end.options.volume_format", label, 50),
+      GetCheckedFormat(data, "front_end.options.volume_full_format", label, 100)};
   return options;
 }
 
@@ -245,6 +237,7 @@ const FrontEndTuning& GetFrontEndTuning() {
 void InitFrontEnd() {
   try {
     SetFrontEndTuning(BindFrontEndTuning(GetTitleData()));
+    SetLeaderboardTuning(BindLeaderboardTuning(GetTitleData()));
   } catch (const TitleDataError& error) {
     ReportStartupFailure(
         fmt::format("The front end's title data cannot be used: {}", error.what()));

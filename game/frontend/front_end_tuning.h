@@ -194,7 +194,8 @@ FrontEndTuning BindFrontEndTuning(const TitleData& data);
 void SetFrontEndTuning(FrontEndTuning tuning);
 const FrontEndTuning& GetFrontEndTuning();
 
-// Binds from the loaded title image; an unusable entry is reported and ends start-up.
+// Binds the front end's and the leaderboard screen's tuning from the loaded title image;
+// an unusable entry is reported and ends start-up.
 void InitFrontEnd();
 
 }  // namespace starvane

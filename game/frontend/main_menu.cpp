@@ -12,7 +12,8 @@
 #include "game/frontend/front_end_tuning.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/screens.h"
-#include "game/online/live_pump.h"
+#include "game/online/leaderboard_painter.h"
+#include "game/online/leaderboard_screen.h"
 
 namespace starvane {
 namespace {

@@ -1,5 +1,4 @@
-// The online pump of every frame and its start-up. The leaderboard screen's update stays
-// empty until the leaderboards are built.
+// The online pump of every frame and its start-up.
 #include "game/online/live_pump.h"
 
 #include "console/kernel/handles.h"
@@ -43,10 +42,5 @@ void PumpLiveTasks() {
     FinishCurrentTask();
   }
 }
-
-void UpdateLeaderboardScreen() {}
-void OpenLeaderboards() {}
-void LeaderboardScreenInput(MenuInput* /*input*/) {}
-void DrawLeaderboardScreen() {}
 
 }  // namespace starvane

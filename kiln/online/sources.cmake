@@ -1,4 +1,5 @@
 list(APPEND KILN_SOURCES
+  online/gamer_card_dialog.cpp
   online/gamertag.cpp
   online/online_store.cpp
   online/signin_dialog.cpp

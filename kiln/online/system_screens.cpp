@@ -1,6 +1,7 @@
 #include "kiln/online/system_screens.h"
 
 #include "kiln/gpu/graphics_system.h"
+#include "kiln/online/gamer_card_dialog.h"
 #include "kiln/online/signin_dialog.h"
 #include "kiln/system/notifications.h"
 #include "kiln/ui/achievements_overlay_dialog.h"
@@ -143,6 +144,13 @@ bool SystemScreens::ShowAchievements() {
     close_bar_ = std::make_unique<CloseBarDialog>(drawer_, [this] { RequestClose(false); });
     return std::make_unique<ui::AchievementsOverlayDialog>(drawer_, icon_drawer_.get(),
                                                            achievements_);
+  });
+}
+
+bool SystemScreens::ShowGamerCard(uint64_t xuid) {
+  return Open([this, xuid] {
+    return std::make_unique<GamerCardDialog>(drawer_, store_, xuid,
+                                             [this] { RequestClose(false); });
   });
 }
 

@@ -1,5 +1,5 @@
-// The system screens the title opens over its own picture: the sign-in screen and the
-// achievements overlay. Opening or closing one posts the system-UI notification (9) like
+// The system screens the title opens over its own picture: the sign-in screen, the
+// achievements overlay and a player's card. Opening or closing one posts the system-UI notification (9) like
 // the runtime's overlays, and a sign-in that gave a slot another profile posts a sign-in
 // change (10). One screen is open at a time. A notice of the store (a damaged file set
 // aside) is shown over the picture at start-up.
@@ -40,6 +40,7 @@ class SystemScreens {
   // Any thread. False when no screen can be shown (no overlays, or one is open already).
   bool ShowSignin();
   bool ShowAchievements();
+  bool ShowGamerCard(uint64_t xuid);
   // True from a Show until the screen has closed.
   bool IsOpen() const { return open_.load(); }
   // UI thread: closes an open screen now, before the overlays go.

@@ -11,7 +11,8 @@
 #include "game/frontend/front_end_list.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/screens.h"
-#include "game/online/live_pump.h"
+#include "game/online/leaderboard_painter.h"
+#include "game/online/leaderboard_screen.h"
 #include "tests/game_frontend/front_end_fixture.h"
 
 namespace starvane::testing {
