@@ -26,8 +26,13 @@ struct UnknownSection {
 
 class Parser {
  public:
-  Parser(SoundBank& bank, const ChunkFile& file, const BankParseInput& input)
-      : bank_(bank), file_(file), k_(input.keywords), builders_(input.builders) {}
+  Parser(SoundBank& bank, const ChunkFile& file, const std::string& file_name,
+         const BankParseInput& input)
+      : bank_(bank),
+        file_(file),
+        file_name_(file_name),
+        k_(input.keywords),
+        builders_(input.builders) {}
 
   void Parse(const Chunk* root) {
     const Chunk* tree = LastChild(root);
@@ -109,6 +114,51 @@ class Parser {
     return offset;
   }
 
+  // The initialisers copy a list field's elements from the record: all of them must be in it.
+  static void RequireListsInRecord(const NodeKindInfo& info, const Chunk* data_chunk) {
+    for (const RecordField& field : info.fields) {
+      if (field.type != FieldType::kNodeList && field.type != FieldType::kFloatList) {
+        continue;
+      }
+      const uint32_t listed = LoadBe32(data_chunk->data.get() + field.offset);
+      const uint64_t element = field.type == FieldType::kNodeList ? 2 : 4;
+      if (field.offset + 4 + element * listed > data_chunk->size) {
+        throw BankFault(fmt::format("a list of {} entries past its record's {} bytes", listed,
+                                    data_chunk->size));
+      }
+    }
+  }
+
+  // Warns once per node or cue index of the record that names nothing in the header's
+  // tables; the kinds then read such a reference as an empty one.
+  void CheckReferences(const NodeKindInfo& info, const Chunk* data_chunk) const {
+    const uint8_t* data = data_chunk->data.get();
+    const uint32_t name_index = LoadBe32(data);
+    const char* node = name_index < file_.names().count()
+                           ? GetTableString(file_.names(), name_index)
+                           : "(unnamed)";
+    auto check = [&](const RecordField& field, uint32_t offset, uint32_t count, const char* table) {
+      const auto index = static_cast<int16_t>(LoadBe16(data + offset));
+      if (index != -1 && (index < 0 || static_cast<uint32_t>(index) >= count)) {
+        KILN_LOG_WARN(KILN_LOG_CATEGORY("sound"),
+                      "Sound bank {}: node {} field {} names {} {} of {}", file_name_, node,
+                      field.name, table, index, count);
+      }
+    };
+    for (const RecordField& field : info.fields) {
+      if (field.type == FieldType::kNode || field.type == FieldType::kCue) {
+        const bool is_node = field.type == FieldType::kNode;
+        check(field, field.offset, is_node ? bank_.nodes.count : bank_.cues.count,
+              is_node ? "node" : "cue");
+      } else if (field.type == FieldType::kNodeList) {
+        const uint32_t listed = LoadBe32(data + field.offset);
+        for (uint32_t i = 0; i < listed; ++i) {
+          check(field, field.offset + 4 + 2 * i, bank_.nodes.count, "node");
+        }
+      }
+    }
+  }
+
   const NodeBuilder* Builder(uint32_t position) const {
     for (const NodeBuilder& builder : builders_) {
       if (builder.position == position) {
@@ -136,16 +186,8 @@ class Parser {
       const auto position = static_cast<uint32_t>(kind - k_.kinds.begin()) + 1;
       const NodeKindInfo& info = NodeKinds()[position - 1];
       const uint8_t* data = RequireData(chunk, info.record_bytes, "node record");
-      // Counts come from the file: the loaders read only lists the record holds and size
-      // point tables only for points that are there.
-      RequireData(
-          chunk,
-          static_cast<uint32_t>(std::min<uint64_t>(RecordBytesWithLists(info, data), UINT32_MAX)),
-          "node record");
-      if (const uint32_t points = RecordPointCount(info, data); points >= chunk->childCount) {
-        throw BankFault(
-            fmt::format("a curve of {} points with {} point sub-chunks", points, chunk->childCount - 1));
-      }
+      RequireListsInRecord(info, FirstChild(chunk));
+      CheckReferences(info, FirstChild(chunk));
       const uint32_t offset = Take(info.variable_bytes);
       const NodeBuilder* builder = Builder(position);
       if (builder == nullptr) {
@@ -205,6 +247,7 @@ class Parser {
 
   SoundBank& bank_;
   const ChunkFile& file_;
+  const std::string& file_name_;
   const SoundBankKeywords& k_;
   std::span<const NodeBuilder> builders_;
   uint32_t cursor_ = kBankFixedBytes;
@@ -227,7 +270,7 @@ uint32_t ParseSoundBank(SoundBank& bank, const std::string& file_name, SoundCont
     return 0;
   }
   bank.chunkFile = cache.file();
-  Parser parser(bank, *cache.file(), input);
+  Parser parser(bank, *cache.file(), file_name, input);
   uint32_t result = 1;
   try {
     parser.Parse(cache.root());

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "sound/banks/big_endian.h"
 
 namespace starvane::sound {
 namespace {
@@ -268,27 +267,6 @@ uint32_t FieldBytes(FieldType type) {
     default:
       return 4;
   }
-}
-
-uint64_t RecordBytesWithLists(const NodeKindInfo& kind, const uint8_t* record) {
-  uint64_t end = kind.record_bytes;
-  for (const RecordField& field : kind.fields) {
-    if (field.type == F::kNodeList || field.type == F::kFloatList) {
-      const uint64_t width = field.type == F::kNodeList ? 2 : 4;
-      end = std::max(end, field.offset + 4 + width * LoadBe32(record + field.offset));
-    }
-  }
-  return end;
-}
-
-uint32_t RecordPointCount(const NodeKindInfo& kind, const uint8_t* record) {
-  for (const RecordField& field : kind.fields) {
-    if (field.type == F::kPointCount) {
-      const auto count = static_cast<int32_t>(LoadBe32(record + field.offset));
-      return count > 0 ? static_cast<uint32_t>(count) : 0;
-    }
-  }
-  return 0;
 }
 
 std::span<const NodeKindInfo> NodeKinds() {

@@ -83,10 +83,4 @@ bool IsEffectTypeId(int32_t type_id);
 // Bytes of a record field of a fixed type (lists: their count word).
 uint32_t FieldBytes(FieldType type);
 
-// The bytes a record of the kind takes with the elements of its lists (beyond 32 bits for
-// counts no file can hold), and the number of point sub-chunks it names (a count below 1
-// names none). `record` holds at least the kind's fixed part.
-uint64_t RecordBytesWithLists(const NodeKindInfo& kind, const uint8_t* record);
-uint32_t RecordPointCount(const NodeKindInfo& kind, const uint8_t* record);
-
 }  // namespace starvane::sound

@@ -245,6 +245,12 @@ const MalformedCase kMalformed[] = {
            {i.Header("b", 0, 1, 404), Named(i, "cues", {i.Cue("c", 0, 0xFFFFFFF0u, Be16(0))})});
      },
      "a cue stack of 4294967280 values for a program of 1 words"},
+    {"a node list past its record",
+     [](test::BankImage& i) {
+       return i.File({i.Header("b", 1, 0, 384),
+                      Named(i, "nodes", {i.Node(14, "mix", Cat({Be32(1000), Be16(0)}))})});
+     },
+     "a list of 1000 entries past its record's 10 bytes"},
     {"a tree without a bank",
      [](test::BankImage& i) {
        (void)i;
@@ -279,6 +285,32 @@ TEST_F(BankParserTest, MalformedBanksAreRejectedEmptyAndUnlocked) {
         << lines[0];
   }
   kiln::RemoveSink(log);
+}
+
+TEST_F(BankParserTest, ReferencesOutsideTheTablesAreWarnedOncePerField) {
+  auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+  kiln::AddSink(log);
+  // Level crossing: input 1, centre -1, width 5 (bad), rise cue 0, fall cue 3 (bad); the
+  // product's children 0 and -2 (bad).
+  const Bytes file = image_.File(
+      {image_.Header("b", 2, 1, 408),
+       Named(image_, "nodes",
+             {image_.Node(13, "gate", Cat({Be16(1), Be16(0xFFFF), Be16(5), Be16(0), Be16(3)})),
+              image_.Node(14, "mix", Cat({Be32(2), Be16(0), Be16(0xFFFE)}))}),
+       Named(image_, "cues", {image_.Cue("c", 0, 1, Be16(0))})});
+  ASSERT_EQ(Parse(file), 1u);
+  kiln::RemoveSink(log);
+  std::vector<std::string> lines = log->last_formatted(8);
+  std::erase_if(
+      lines, [](const std::string& line) { return line.find("[warning]") == std::string::npos; });
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("Sound bank bank.sbk: node gate field width names node 5 of 2"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("node gate field fall_cue names cue 3 of 1"), std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[2].find("node mix field children names node -2 of 2"), std::string::npos)
+      << lines[2];
 }
 
 // Stand-ins for the group kinds whose own behaviour is not built yet.
