@@ -34,6 +34,7 @@ void ResolveCueNames() {}
 void StartSoundBanks() {}
 void ClearSoundOwnerSlots() {}
 void SetGameMusic(uint8_t /*inGame*/) {}
+void ClaimSoundOwnerSlot(uintptr_t /*ownerKey*/, int32_t /*value*/) {}
 void UpdateSoundOwnerSlots() {}
 void UpdateSoundBanks() {}
 
