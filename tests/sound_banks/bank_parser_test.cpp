@@ -217,7 +217,7 @@ const MalformedCase kMalformed[] = {
        return i.File({i.Header("b", 1, 0, 384),
                       Named(i, "nodes", {i.Node(15, "sum", Cat({Be32(3), Be16(0), Be16(0)}))})});
      },
-     "a node record of 12 data bytes, 14 needed"},
+     "a list of 3 entries past its record's 12 bytes"},
     {"a table longer than its record",
      [](test::BankImage& i) {
        return i.File(
@@ -225,7 +225,7 @@ const MalformedCase kMalformed[] = {
             Named(i, "nodes",
                   {i.Node(37, "t", Cat({Be32(0), Be16(0), Be16(0), Be32(0x40000000)}))})});
      },
-     "a node record of 16 data bytes, 4294967295 needed"},
+     "a list of 1073741824 entries past its record's 16 bytes"},
     {"a curve with fewer sub-chunks than points",
      [](test::BankImage& i) {
        return i.File({i.Header("b", 1, 0, 396),
