@@ -36,7 +36,7 @@ SpawnDirectorTuning BindDirector(const TitleData& data) {
 
   t.clockStep = f("clock_step");
   t.startInterval = startInterval;
-  t.intervalSlope = data.GetFloat("spawn_interval.rate");
+  t.intervalSlope = data.GetFloat("shared.spawn_interval_rate");
   t.intervalFloorTest = f("interval_floor_test");
   t.intervalFloor = f("interval_floor");
   t.intervalCeiling = f("interval_ceiling");
@@ -123,7 +123,7 @@ SpawnDirectorTuning BindDirector(const TitleData& data) {
   t.thirdRingRadius = f("third_ring_radius");
   t.phaseEndFactor = f("phase_end_factor");
 
-  t.assaultIntervalStart = data.GetFloat("spawn_interval.base");
+  t.assaultIntervalStart = data.GetFloat("shared.spawn_interval_base");
   t.assaultIntervalFloorTest = burstKind3Chance;
   t.assaultIntervalFloor = ringIntervalFloor;
   t.assaultIntervalCeiling = f("assault_interval_ceiling");
