@@ -277,15 +277,9 @@ void Attractor::OnHurt(GameObject* /*other*/, float /*damage*/) {
 }
 
 void Attractor::Kill(GameObject* killer, float /*damage*/) {
-  AwardKill(killer, this);
-  SpawnExplosion(&position, kExplosionCount, GetObjectTuning().kills.explosionSpeed);
-  const Point2 killerPosition = killer != nullptr ? killer->position : position;
-  const Point2 killerVelocity = killer != nullptr ? killer->velocity : Point2{};
-  GetObjectWorld().Make<ShatterEffect>(*this, killerPosition, killerVelocity);
-  SetDead();
-  if (background == 0) {
-    PlayPrimaryCue(kKilledCue);
-  }
+  // Background attractors of the attract mode die unheard.
+  KillEnemy(*this, killer, GetObjectTuning().kills.explosionSpeed,
+            background == 0 ? kKilledCue : -1);
 }
 
 void Attractor::OnArenaEdge(const Point2& normal) {

@@ -20,7 +20,6 @@
 namespace starvane {
 namespace {
 
-constexpr int32_t kEnemyKilledCue = 2;
 constexpr int32_t kWeaponUpgradeCue = 28;
 constexpr int32_t kExtraBombCue = 29;
 constexpr int32_t kExtraLifeCue = 30;
@@ -157,14 +156,16 @@ void AwardKill(GameObject* killer, GameObject* victim) {
   PassThresholds(*ship);
 }
 
-void KillEnemy(Actor& victim, GameObject* killer, float explosionSpeed) {
+void KillEnemy(Actor& victim, GameObject* killer, float explosionSpeed, int32_t cue) {
   AwardKill(killer, &victim);
   SpawnExplosion(&victim.position, kKillExplosion, explosionSpeed);
   Point2 killerPosition = killer != nullptr ? killer->position : victim.position;
   Point2 killerVelocity = killer != nullptr ? killer->velocity : Point2{};
   GetObjectWorld().Make<ShatterEffect>(victim, killerPosition, killerVelocity);
   victim.SetDead();
-  PlayPrimaryCue(kEnemyKilledCue);
+  if (cue >= 0) {
+    PlayPrimaryCue(cue);
+  }
 }
 
 void MarkShipKiller(Actor* enemy) {

@@ -20,8 +20,12 @@ int32_t AttractorPoints(int32_t swallowCount);
 // bomb blasts, enemies and victims themselves reward nothing.
 void AwardKill(GameObject* killer, GameObject* victim);
 
-// The common Kill: reward, explosion, shatter effect, death, sound.
-void KillEnemy(Actor& victim, GameObject* killer, float explosionSpeed);
+// The primary cue of an ordinary enemy's death.
+inline constexpr int32_t kEnemyKilledCue = 2;
+
+// The common Kill: reward, explosion, shatter effect, death, then `cue` (-1: no sound).
+void KillEnemy(Actor& victim, GameObject* killer, float explosionSpeed,
+               int32_t cue = kEnemyKilledCue);
 
 // The enemy that touched the ship (with its whole chain) dies without reward, leaving a
 // killer marker in its place.
