@@ -13,7 +13,10 @@ void SendParameterList(EffectParamNode& node, const EffectParamLayout& layout);
 template <int32_t TypeId, uint32_t N>
 class ParameterListNode : public EffectParamInputs<TypeId, N> {
  public:
-  void Update() override { SendParameterList(*this, *FindEffectParamLayout(TypeId)); }
+  void Update() override {
+    static const EffectParamLayout& layout = *FindEffectParamLayout(TypeId);
+    SendParameterList(*this, layout);
+  }
 };
 
 using EffectParamNode29 = ParameterListNode<29, 6>;   // the parameter block effect
