@@ -203,16 +203,18 @@ bool ReadLayerKeys(Keys& keys, uint32_t rate, double seconds, bool needsFrequenc
   return keys.ok();
 }
 
-// The layers of a wave or an instrument: its [[layer]] tables, or its own keys as one layer.
-bool ReadLayers(Keys& keys, uint32_t rate, double seconds, bool needsFrequency,
+// The layers of a wave or an instrument: its [[layer]] tables, or its own keys as one layer
+// (a wave's own 'seconds' is its length, so that layer cannot be placed).
+bool ReadLayers(Keys& keys, uint32_t rate, double seconds, bool instrument,
                 std::vector<Layer>* layers) {
+  const bool needsFrequency = !instrument;
   const toml::array* tables = keys.Tables("layer");
   if (!keys.ok()) {
     return false;
   }
   if (tables == nullptr) {
     layers->emplace_back();
-    return ReadLayerKeys(keys, rate, seconds, needsFrequency, false, &layers->back());
+    return ReadLayerKeys(keys, rate, seconds, needsFrequency, instrument, &layers->back());
   }
   for (size_t i = 0; i < tables->size(); ++i) {
     const toml::table& t = *tables->get(i)->as_table();
@@ -323,7 +325,7 @@ bool ReadSequence(Keys& keys, uint32_t rate, Sequence* sequence) {
     Keys instrumentKeys(t, Where(keys.where(), "instrument", i, t), keys.error());
     Instrument instrument;
     instrumentKeys.Text("name", &instrument.name);
-    if (!ReadLayers(instrumentKeys, rate, kMaxNoteSeconds, false, &instrument.layers) ||
+    if (!ReadLayers(instrumentKeys, rate, kMaxNoteSeconds, true, &instrument.layers) ||
         !instrumentKeys.NoOthers()) {
       return false;
     }
@@ -381,7 +383,7 @@ std::optional<WaveRecipe> ReadWaveRecipe(const toml::table& table, const std::st
   keys.Number("tail", 0.0, w.loop ? w.seconds : 0.0, &w.tail);
   keys.Number("echo_delay", 0.0, w.seconds, &w.echoDelay);
   keys.Number("echo_feedback", 0.0, 0.9, &w.echoFeedback);
-  if (!music && !ReadLayers(keys, w.rate, w.seconds + w.tail, true, &w.layers)) {
+  if (!music && !ReadLayers(keys, w.rate, w.seconds + w.tail, false, &w.layers)) {
     return std::nullopt;
   }
   if (!keys.NoOthers()) {
