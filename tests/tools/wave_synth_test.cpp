@@ -129,6 +129,35 @@ TEST(WaveSynth, NormalisesToTheTargetPeak) {
   }
 }
 
+TEST(WaveSynth, PlacesLayersInTheStereoField) {
+  const std::string stereo = "name = \"w\"\nrate = 48000\nchannels = 2\nseconds = 0.1\n";
+  auto levels = [](const std::vector<int16_t>& pcm) {
+    std::pair<double, double> sum{0.0, 0.0};
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+      sum.first += std::abs(int{pcm[i]});
+      sum.second += std::abs(int{pcm[i + 1]});
+    }
+    return sum;
+  };
+  const auto left = levels(SynthesiseWave(
+      MustRead(stereo + "kind = \"tone\"\nfrequency = 300.0\namplitude = 0.5\npan = -1.0\n")));
+  EXPECT_GT(left.first, 0.0);
+  EXPECT_EQ(left.second, 0.0);
+  const auto halfRight = levels(SynthesiseWave(
+      MustRead(stereo + "kind = \"tone\"\nfrequency = 300.0\namplitude = 0.5\npan = 0.5\n")));
+  EXPECT_NEAR(halfRight.first / halfRight.second, 0.5, 1e-3);
+  // Centred noise: as loud on both sides, but each side draws its own.
+  const std::vector<int16_t> noise =
+      SynthesiseWave(MustRead(stereo + "kind = \"noise\"\nseed = 3\namplitude = 0.5\n"));
+  const auto wide = levels(noise);
+  EXPECT_NEAR(wide.first / wide.second, 1.0, 0.05);
+  int same = 0;
+  for (size_t i = 0; i + 1 < noise.size(); i += 2) {
+    same += noise[i] == noise[i + 1] ? 1 : 0;
+  }
+  EXPECT_LT(same, 50);
+}
+
 TEST(WaveSynth, EchoAndTheSixteenBitRange) {
   Signal signal(1, 48000, 7);
   signal.samples = {1, 0, 0, 0, 0, 0, 0};

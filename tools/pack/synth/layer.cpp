@@ -1,6 +1,7 @@
 #include "tools/pack/synth/layer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "tools/pack/synth/noise.h"
 #include "tools/pack/synth/synth_math.h"
@@ -22,32 +23,41 @@ void RenderLayer(const Layer& layer, double noteFrequency, uint32_t startFrame, 
   const double indexEnd = layer.fmIndexEnd >= 0.0 ? layer.fmIndexEnd : layer.fmIndex;
   const double cutoffEnd = layer.cutoffEnd > 0.0 ? layer.cutoffEnd : layer.cutoff;
   Oscillator oscillator(layer.waveform, layer.fmRatio);
-  Noise noise(layer.seed);
-  Filter filter(layer.filter, layer.q);
+  // Noise draws a sequence of its own on every channel, so a noise layer sounds wide; a
+  // tone is one source placed by its pan.
+  const uint32_t sources = layer.noise ? out->channels : 1;
+  std::vector<Noise> noises;
+  std::vector<Filter> filters(sources, Filter(layer.filter, layer.q));
+  for (uint32_t c = 0; c < sources; ++c) {
+    noises.emplace_back(layer.seed + c * 0x9E3779B9u);
+  }
   const EnvelopeShape envelope(layer.envelope, rate, length);
-  // Equal-power placement: the centre is 3 dB down on each side.
+  // Balance placement: the centre is full level on both sides, and moving away turns the
+  // far side down.
   double gains[2] = {1.0, 1.0};
   if (out->channels == 2) {
-    const double angle = (layer.pan + 1.0) / 8.0;  // 0 .. 1/4 cycle
-    gains[0] = Cosine(angle);
-    gains[1] = Sine(angle);
+    gains[0] = layer.pan > 0.0 ? 1.0 - layer.pan : 1.0;
+    gains[1] = layer.pan < 0.0 ? 1.0 + layer.pan : 1.0;
   }
   const uint32_t frames = std::min(length, out->Frames() - std::min(startFrame, out->Frames()));
   for (uint32_t n = 0; n < frames; ++n) {
     const double t = length > 1 ? static_cast<double>(n) / (length - 1) : 0.0;
     if (n % kCutoffStep == 0) {
-      filter.SetCutoff(ExponentialSweep(layer.cutoff, cutoffEnd, t), rate);
+      const double cutoff = ExponentialSweep(layer.cutoff, cutoffEnd, t);
+      for (Filter& filter : filters) {
+        filter.SetCutoff(cutoff, rate);
+      }
     }
-    double value;
-    if (layer.noise) {
-      value = noise.Next();
-    } else {
+    const double level = layer.amplitude * envelope.Level(n);
+    double tone = 0.0;
+    if (!layer.noise) {
       const double pitch = ExponentialSweep(frequency, frequencyEnd, t);
-      value = oscillator.Next(pitch / rate, layer.fmIndex + (indexEnd - layer.fmIndex) * t);
+      tone = filters[0].Process(
+          oscillator.Next(pitch / rate, layer.fmIndex + (indexEnd - layer.fmIndex) * t));
     }
-    value = filter.Process(value) * layer.amplitude * envelope.Level(n);
     for (uint32_t c = 0; c < out->channels; ++c) {
-      out->At(startFrame + n, c) += value * gains[c < 2 ? c : 0];
+      const double value = layer.noise ? filters[c].Process(noises[c].Next()) : tone;
+      out->At(startFrame + n, c) += value * level * gains[c < 2 ? c : 0];
     }
   }
 }
