@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 
 #include <fmt/format.h>
+
+#include "tools/pack/synth/recipe_keys.h"
 
 namespace starvane::pack::synth {
 namespace {
@@ -14,116 +15,13 @@ constexpr uint32_t kMaxRate = 48000;
 constexpr uint32_t kMaxChannels = 6;
 constexpr double kMaxSeconds = 60.0;
 
-// The keys of one table, read once each; the first fault is kept and later reads fail.
-class Keys {
- public:
-  Keys(const toml::table& table, std::string where, std::string* error)
-      : table_(table), where_(std::move(where)), error_(error) {}
-
-  const std::string& where() const { return where_; }
-  std::string* error() const { return error_; }
-  bool Has(const char* key) const { return table_.get(key) != nullptr; }
-
-  bool Number(const char* key, double low, double high, double* out, bool required = false) {
-    used_.insert(key);
-    const toml::node* node = table_.get(key);
-    if (!ok_ || (node == nullptr && !required)) {
-      return ok_;
-    }
-    if (node == nullptr || !node->is_number() || !(*node->value<double>() >= low) ||
-        !(*node->value<double>() <= high)) {
-      return Fail(fmt::format("'{}' must be a number from {} to {}", key, low, high));
-    }
-    *out = *node->value<double>();
-    return true;
-  }
-
-  bool Text(const char* key, std::string* out) {
-    used_.insert(key);
-    const toml::node* node = table_.get(key);
-    if (!ok_ || node == nullptr) {
-      return ok_;
-    }
-    if (!node->is_string()) {
-      return Fail(fmt::format("'{}' must be text", key));
-    }
-    *out = *node->value<std::string>();
-    return true;
-  }
-
-  bool Flag(const char* key, bool* out) {
-    used_.insert(key);
-    const toml::node* node = table_.get(key);
-    if (!ok_ || node == nullptr) {
-      return ok_;
-    }
-    if (!node->is_boolean()) {
-      return Fail(fmt::format("'{}' must be true or false", key));
-    }
-    *out = *node->value<bool>();
-    return true;
-  }
-
-  // The array of tables under `key` (none when absent).
-  const toml::array* Tables(const char* key) {
-    used_.insert(key);
-    const toml::node* node = table_.get(key);
-    if (!ok_ || node == nullptr) {
-      return nullptr;
-    }
-    if (!node->is_array_of_tables()) {
-      Fail(fmt::format("'{}' must be [[{}]] tables", key, key));
-      return nullptr;
-    }
-    return node->as_array();
-  }
-
-  const toml::array* Array(const char* key) {
-    used_.insert(key);
-    const toml::node* node = table_.get(key);
-    if (!ok_ || node == nullptr) {
-      return nullptr;
-    }
-    if (!node->is_array()) {
-      Fail(fmt::format("'{}' must be an array", key));
-      return nullptr;
-    }
-    return node->as_array();
-  }
-
-  // Fails on a key nothing read: a misspelt key would otherwise be silently ignored.
-  bool NoOthers() {
-    for (const auto& [key, value] : table_) {
-      if (ok_ && used_.count(std::string(key.str())) == 0) {
-        Fail(fmt::format("unknown key '{}'", key.str()));
-      }
-    }
-    return ok_;
-  }
-
-  bool Fail(const std::string& fault) {
-    if (ok_) {
-      *error_ = fmt::format("{}: {}", where_, fault);
-      ok_ = false;
-    }
-    return false;
-  }
-  bool ok() const { return ok_; }
-
- private:
-  const toml::table& table_;
-  std::string where_;
-  std::string* error_;
-  std::set<std::string> used_;
-  bool ok_ = true;
-};
-
 std::string Where(const std::string& outer, const char* what, size_t index,
                   const toml::table& table) {
   return fmt::format("{} {} {} (line {})", outer, what, index, table.source().begin.line);
 }
 
-bool ReadChoice(Keys& keys, const char* key, const std::map<std::string, int>& choices, int* out) {
+bool ReadChoice(RecipeKeys& keys, const char* key, const std::map<std::string, int>& choices,
+                int* out) {
   std::string name;
   if (!keys.Text(key, &name) || name.empty()) {
     return keys.ok();
@@ -143,8 +41,8 @@ bool ReadChoice(Keys& keys, const char* key, const std::map<std::string, int>& c
 // `seconds` bounds the envelope and placement keys; `needsFrequency` is false for an
 // instrument's layers, which may take the note's pitch; `placed` layers (not a wave's own
 // keys) may set where they sit.
-bool ReadLayerKeys(Keys& keys, uint32_t rate, double seconds, bool needsFrequency, bool placed,
-                   Layer* layer) {
+bool ReadLayerKeys(RecipeKeys& keys, uint32_t rate, double seconds, bool needsFrequency,
+                   bool placed, Layer* layer) {
   std::string kind;
   keys.Text("kind", &kind);
   if (keys.ok() && kind != "tone" && kind != "fm" && kind != "noise") {
@@ -205,7 +103,7 @@ bool ReadLayerKeys(Keys& keys, uint32_t rate, double seconds, bool needsFrequenc
 
 // The layers of a wave or an instrument: its [[layer]] tables, or its own keys as one layer
 // (a wave's own 'seconds' is its length, so that layer cannot be placed).
-bool ReadLayers(Keys& keys, uint32_t rate, double seconds, bool instrument,
+bool ReadLayers(RecipeKeys& keys, uint32_t rate, double seconds, bool instrument,
                 std::vector<Layer>* layers) {
   const bool needsFrequency = !instrument;
   const toml::array* tables = keys.Tables("layer");
@@ -218,7 +116,7 @@ bool ReadLayers(Keys& keys, uint32_t rate, double seconds, bool instrument,
   }
   for (size_t i = 0; i < tables->size(); ++i) {
     const toml::table& t = *tables->get(i)->as_table();
-    Keys layerKeys(t, Where(keys.where(), "layer", i, t), keys.error());
+    RecipeKeys layerKeys(t, Where(keys.where(), "layer", i, t), keys.error());
     layers->emplace_back();
     if (!ReadLayerKeys(layerKeys, rate, seconds, needsFrequency, true, &layers->back()) ||
         !layerKeys.NoOthers()) {
@@ -231,7 +129,7 @@ bool ReadLayers(Keys& keys, uint32_t rate, double seconds, bool instrument,
 // Instruments ring on for at most this long after their note.
 constexpr double kMaxNoteSeconds = 10.0;
 
-bool ReadScale(Keys& keys, Scale* scale) {
+bool ReadScale(RecipeKeys& keys, Scale* scale) {
   keys.Number("root", 20.0, 2000.0, &scale->root, true);
   const toml::array* steps = keys.Array("scale");
   if (!keys.ok()) {
@@ -255,7 +153,7 @@ bool ReadScale(Keys& keys, Scale* scale) {
   return true;
 }
 
-bool ReadTrack(Keys& keys, const std::vector<Instrument>& instruments, Track* track) {
+bool ReadTrack(RecipeKeys& keys, const std::vector<Instrument>& instruments, Track* track) {
   std::string name;
   keys.Text("instrument", &name);
   double octave = 0.0;
@@ -295,7 +193,7 @@ bool ReadTrack(Keys& keys, const std::vector<Instrument>& instruments, Track* tr
   return keys.NoOthers();
 }
 
-bool ReadSequence(Keys& keys, uint32_t rate, Sequence* sequence) {
+bool ReadSequence(RecipeKeys& keys, uint32_t rate, Sequence* sequence) {
   double beats = 4.0;
   double bars = 1.0;
   keys.Number("tempo", 20.0, 300.0, &sequence->tempo, true);
@@ -322,7 +220,7 @@ bool ReadSequence(Keys& keys, uint32_t rate, Sequence* sequence) {
   }
   for (size_t i = 0; i < instruments->size(); ++i) {
     const toml::table& t = *instruments->get(i)->as_table();
-    Keys instrumentKeys(t, Where(keys.where(), "instrument", i, t), keys.error());
+    RecipeKeys instrumentKeys(t, Where(keys.where(), "instrument", i, t), keys.error());
     Instrument instrument;
     instrumentKeys.Text("name", &instrument.name);
     if (!ReadLayers(instrumentKeys, rate, kMaxNoteSeconds, true, &instrument.layers) ||
@@ -333,7 +231,7 @@ bool ReadSequence(Keys& keys, uint32_t rate, Sequence* sequence) {
   }
   for (size_t i = 0; i < tracks->size(); ++i) {
     const toml::table& t = *tracks->get(i)->as_table();
-    Keys trackKeys(t, Where(keys.where(), "track", i, t), keys.error());
+    RecipeKeys trackKeys(t, Where(keys.where(), "track", i, t), keys.error());
     sequence->tracks.emplace_back();
     if (!ReadTrack(trackKeys, sequence->instruments, &sequence->tracks.back())) {
       return false;
@@ -346,7 +244,7 @@ bool ReadSequence(Keys& keys, uint32_t rate, Sequence* sequence) {
 
 std::optional<WaveRecipe> ReadWaveRecipe(const toml::table& table, const std::string& where,
                                          std::string* error) {
-  Keys keys(table, where, error);
+  RecipeKeys keys(table, where, error);
   WaveRecipe w;
   keys.Text("name", &w.name);
   if (keys.ok() && w.name.empty()) {
