@@ -186,6 +186,7 @@ TEST(WaveSynth, ABrokenRecipeIsNamed) {
       {tone + "peak = 3.0\n", "'peak' must be a number from -40 to 0"},
       {wave + "seconds = 1.0\nkind = \"fm\"\nfrequency = 440.0\nindex = 1.0\n", "'ratio'"},
       {wave + "seconds = 1.0\nkind = \"noise\"\n", "'seed'"},
+      {wave + "seconds = 1.0\nkind = \"noise\"\nseed = 1.5\n", "'seed' must be a whole number"},
       {wave + "seconds = 1.0\nkind = \"tone\"\n", "'frequency'"},
       {wave + "seconds = 1.0\n[[layer]]\nkind = \"tone\"\nfrequency = 4.0\nstart = 2.0\n",
        "w layer 0 (line 5): 'start'"},

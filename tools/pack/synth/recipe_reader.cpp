@@ -52,7 +52,9 @@ bool ReadLayerKeys(RecipeKeys& keys, uint32_t rate, double seconds, bool needsFr
   const double nyquist = rate / 2.0;
   if (kind == "noise") {
     double seed = 0.0;
-    keys.Number("seed", 0, 0xFFFFFFFF, &seed, true);
+    if (keys.Number("seed", 0, 0xFFFFFFFF, &seed, true) && seed != std::floor(seed)) {
+      return keys.Fail("'seed' must be a whole number");
+    }
     layer->seed = static_cast<uint32_t>(seed);
   } else {
     int shape = static_cast<int>(Waveform::kSine);
