@@ -15,6 +15,7 @@
 #include "game/display/display_startup.h"
 #include "game/display/quad_batch.h"
 #include "game/effects/effects_tuning.h"
+#include "game/effects/particle_pulls.h"
 #include "game/effects/particles.h"
 #include "game/objects/attractor.h"
 #include "game/objects/chain.h"
@@ -70,6 +71,7 @@ void SetUpBenchWorld() {
     InitFont(data);
     SetParticleTuning(BindParticleTuning(data));
     SetEmitterTuning(BindEmitterTuning(data));
+    SetParticlePullTuning(BindParticlePullTuning(data));
     MakeParticlePool(GetDevice());
     SetFrameStep(1.0f / 60.0f);
     SetObjectTuning(BindObjectTuning(data));
