@@ -3,7 +3,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 
+#include "game/core/arena.h"
+#include "game/effects/effects.h"
 #include "game/effects/grid_worker.h"
 #include "kiln/runtime/runtime.h"
 #include "kiln/system/xthread.h"
@@ -15,6 +18,7 @@ namespace starvane {
 namespace {
 
 constexpr uint32_t kBodyAddress = 0x82020100;
+constexpr float kLongLife = 1.0e6f;
 
 std::function<void()> guestBody;
 
@@ -70,6 +74,27 @@ void RunOnGuestThread(std::function<void()> body) {
   params.start_address = kBodyAddress;
   auto thread = kiln::system::XThread::Create(*BenchRuntime().kernel_state(), params);
   thread->Wait(0, 0, false, nullptr);
+}
+
+void StartBenchGridWorker() {
+  static std::once_flag once;
+  std::call_once(once, [] { RunOnGuestThread(&StartGridWorker); });
+}
+
+void FillParticlePool(int32_t count) {
+  const ArenaTuning& arena = GetArenaTuning();
+  for (int32_t k = 0; k < count; ++k) {
+    const bool outside = k % 10 == 0;
+    const float t = float(k) / float(count);
+    const Point2 at = outside ? Point2{arena.halfWidth + 20.0f, 0.0f}
+                              : Point2{(t - 0.5f) * arena.halfWidth, (0.5f - t) * arena.halfHeight};
+    const float speed = 1.0f + 3.0f * float(k % 7) / 6.0f;
+    const Point2 v{speed * float((k * 37) % 17 - 8) / 8.0f,
+                   speed * float((k * 11) % 13 - 6) / 6.0f};
+    const Colour c{1.0f, 0.5f, 0.2f, 1.0f};
+    AddParticle(&at, &v, &c, outside ? ParticleNoBounce : 0);
+    ParticlePool()[k].life = kLongLife;
+  }
 }
 
 }  // namespace starvane

@@ -25,7 +25,7 @@ void SetUpWorker() {
     const std::vector<uint8_t> image = ReadBenchTitleImage();
     SetGridTuning(BindGridTuning(TitleData(image)));
     const bool made = MakeGrid(BenchDevice());
-    RunOnGuestThread(&StartGridWorker);
+    StartBenchGridWorker();
     return made;
   }();
   benchmark::DoNotOptimize(ready);

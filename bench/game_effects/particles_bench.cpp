@@ -18,8 +18,6 @@
 namespace starvane {
 namespace {
 
-constexpr float kLongLife = 1.0e6f;
-
 void SetUpPool() {
   static const bool ready = [] {
     const std::vector<uint8_t> image = ReadBenchTitleImage();
@@ -32,29 +30,11 @@ void SetUpPool() {
   benchmark::DoNotOptimize(ready);
 }
 
-// Fills the empty pool; particle k moves at a speed of 1 to 4 units a frame in its own
-// direction, every tenth starting outside the arena.
-void FillPool() {
-  const ArenaTuning& arena = GetArenaTuning();
-  for (int32_t k = 0; k < kParticlePoolSize; ++k) {
-    const bool outside = k % 10 == 0;
-    const float t = float(k) / float(kParticlePoolSize);
-    const Point2 at = outside ? Point2{arena.halfWidth + 20.0f, 0.0f}
-                              : Point2{(t - 0.5f) * arena.halfWidth, (0.5f - t) * arena.halfHeight};
-    const float speed = 1.0f + 3.0f * float(k % 7) / 6.0f;
-    const Point2 v{speed * float((k * 37) % 17 - 8) / 8.0f,
-                   speed * float((k * 11) % 13 - 6) / 6.0f};
-    const Colour c{1.0f, 0.5f, 0.2f, 1.0f};
-    AddParticle(&at, &v, &c, outside ? ParticleNoBounce : 0);
-    ParticlePool()[k].life = kLongLife;
-  }
-}
-
 // Every update starts from the same full pool: left alone, slowed particles turn faint
 // and die within a few seconds of updates.
 void BM_UpdateFullPool(benchmark::State& state) {
   SetUpPool();
-  FillPool();
+  FillParticlePool();
   const std::vector<Particle> start(ParticlePool(), ParticlePool() + kParticlePoolSize);
   for (auto _ : state) {
     state.PauseTiming();

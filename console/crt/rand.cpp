@@ -14,4 +14,8 @@ int rand() {
   return static_cast<int>((seed >> 16) & kRandMax);
 }
 
+unsigned RandState() {
+  return seed;
+}
+
 }  // namespace console::crt

@@ -9,5 +9,7 @@ constexpr int kRandMax = 0x7FFF;
 
 // The next value of the calling thread's sequence, 0 to kRandMax.
 int rand();
+// The calling thread's generator state, read without drawing (for state digests).
+unsigned RandState();
 
 }  // namespace console::crt

@@ -23,8 +23,9 @@ bool StartTitle();
 // One frame of the loop.
 void RunFrame();
 
-// A digest of the game's state (game flow, camera, pending online tasks): the same
-// script gives the same digest frame by frame. RunFrame logs it at debug level.
+// A digest of the game's state (game flow, camera, pending online tasks, the first mode's
+// objects, ships and spawn director, the main thread's random generator): the same script
+// gives the same digest frame by frame. RunFrame logs it at debug level.
 uint64_t FrameStateHash();
 
 }  // namespace starvane

@@ -5,6 +5,7 @@
 
 #include "game/core/game_flow_state.h"
 #include "game/effects/effects.h"
+#include "game/objects/object_state.h"
 #include "game/objects/object_world.h"
 #include "game/online/live_pump.h"
 #include "game/second_mode/game_world.h"
@@ -92,6 +93,7 @@ Point2 FindSpawnPoint(float minimumDistance) {
   Record(fmt::format("FindSpawnPoint({})", minimumDistance));
   return Point2{5.0f, 6.0f};
 }
+void AddFirstModeState(StateDigest& /*digest*/) {}
 void SpawnBackgroundAttractor(Point2 position) {
   Record(fmt::format("SpawnBackgroundAttractor({},{})", position.x, position.y));
 }
