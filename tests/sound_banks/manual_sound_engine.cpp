@@ -68,6 +68,10 @@ SoundBank* ManualSoundEngine::LoadBank(const std::filesystem::path& file) {
 
 void ManualSoundEngine::UpdateFrame(SoundBank& bank) {
   SoundThreadTick();
+  UpdateBank(bank);
+}
+
+void ManualSoundEngine::UpdateBank(SoundBank& bank) {
   console::kernel::RtlEnterCriticalSection(&SoundLock());
   UpdateSoundBank(bank, tuning_.compareEpsilon, &SoundGlobals().soundVoiceTotal);
   console::kernel::RtlLeaveCriticalSection(&SoundLock());

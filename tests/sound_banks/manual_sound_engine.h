@@ -34,9 +34,10 @@ class ManualSoundEngine {
   // Parses the bank file and runs its start-up steps; null when it does not parse. The
   // bank lives as long as the engine.
   SoundBank* LoadBank(const std::filesystem::path& file);
-  // One video frame as the game runs it: the sound thread's tick, then the bank update
-  // under the sound lock.
+  // One video frame as the game runs it: the sound thread's tick, then the bank update.
   void UpdateFrame(SoundBank& bank);
+  // The bank update alone, under the sound lock.
+  void UpdateBank(SoundBank& bank);
   bool Render(uint32_t samples) { return backEnd_->Render(samples); }
 
  private:
