@@ -265,8 +265,8 @@ class Compiler {
       // Its voices drive effects N and 1 of their chain, N the length of the list: with a
       // list, effect 1 would be one of the list's own.
       if (s_.nodes[index].kind->type_id == kPositionalSubmixTypeId) {
-        throw Refusal(sub.line, fmt::format("positional submix '{}' takes no effects",
-                                            s_.nodes[index].name));
+        throw Refusal(sub.line,
+                      fmt::format("positional submix '{}' takes no effects", s_.nodes[index].name));
       }
       if (!sound::IsEffectTypeId(s_.nodes[target].kind->type_id)) {
         throw Refusal(sub.line,
