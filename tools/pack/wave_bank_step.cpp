@@ -1,4 +1,4 @@
-// The wave banks, synthesised from the recipes of data/sound/waves.toml: each bank is one
+// The wave banks, synthesised from the recipe files data/sound/*.toml: each bank is one
 // "DNBW" file of 16-bit big-endian PCM waves, each wave's data on a 2048-byte boundary.
 // Waves are plain tones and noise bursts with linear fades; the output is the same, byte
 // for byte, on every run.
@@ -228,10 +228,9 @@ bool PackBank(const toml::table& bank, const std::string& where, const PackConte
   return true;
 }
 
-}  // namespace
-
-bool PackWaveBanks(const PackContext& context, std::string* error) {
-  const std::filesystem::path recipes = context.data_dir / "sound" / "waves.toml";
+// Packs the banks of one recipe file.
+bool PackRecipeFile(const std::filesystem::path& recipes, std::set<std::string>* names,
+                    const PackContext& context, std::string* error) {
   const std::string file = recipes.filename().string();
   toml::table root;
   try {
@@ -245,16 +244,40 @@ bool PackWaveBanks(const PackContext& context, std::string* error) {
     *error = fmt::format("{}: needs [[bank]] recipes", file);
     return false;
   }
-  std::set<std::string> names;
   for (size_t i = 0; i < banks->size(); ++i) {
     const toml::table& bank = *banks->get(i)->as_table();
     const std::string where = fmt::format("{}:{}: bank {}", file, bank.source().begin.line, i);
     // Wave banks are found ignoring case, so two names may not differ in case alone.
-    if (!names.insert(kiln::string::to_lower_ascii(bank["name"].value_or(std::string()))).second) {
+    if (!names->insert(kiln::string::to_lower_ascii(bank["name"].value_or(std::string()))).second) {
       *error = fmt::format("{}: a bank of that name is made already", where);
       return false;
     }
     if (!PackBank(bank, where, context, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PackWaveBanks(const PackContext& context, std::string* error) {
+  // Every recipe file of data/sound, in name order so the same data always packs alike.
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(context.data_dir / "sound", ec)) {
+    if (entry.path().extension() == ".toml") {
+      files.push_back(entry.path());
+    }
+  }
+  if (ec) {
+    *error = fmt::format("cannot read {}: {}", (context.data_dir / "sound").string(), ec.message());
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  std::set<std::string> names;
+  for (const std::filesystem::path& file : files) {
+    if (!PackRecipeFile(file, &names, context, error)) {
       return false;
     }
   }
