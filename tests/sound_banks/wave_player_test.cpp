@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sound/banks/bank_update.h"
 #include "sound/banks/cue.h"
 #include "sound/banks/kinds/multi_wave_player.h"
 #include "sound/banks/kinds/plain_submix.h"
@@ -79,6 +80,21 @@ TEST_F(WavePlayerTest, VoiceCountsAboveTenGiveTenAndZeroNeverPlays) {
     ResetBank();
     audio().starts = 0;
   }
+}
+
+// Loading a bank runs the start passes over every node; a player plays only when triggered.
+TEST_F(WavePlayerTest, TheBankStartPassesStartNoSound) {
+  Multi(2);
+  Single();
+  Destination(0);
+  Link(1, 2);
+  CreateBankVoices(bank_);
+  StartBankVariables(bank_);
+  SetupBankOutputs(bank_, "", "", false);
+  EXPECT_EQ(audio().starts, 0u);
+  EXPECT_EQ(*Slot(kMultiSlot), 0);
+  EXPECT_EQ(*Slot(kSingleSlot), 0);
+  EXPECT_EQ(Group(2).activeCount, 0u);
 }
 
 TEST_F(WavePlayerTest, AStartTakesTheFirstFreeSoundOtherThanTheLastStarted) {

@@ -67,13 +67,13 @@ float MultiWavePlayerNode::GetValue() {
 
 void MultiWavePlayerNode::Trigger(uint16_t op) {
   if (op == 0) {
-    Start();
+    StartOne();
   } else if (op == 1) {
     StopAll();
   }
 }
 
-void MultiWavePlayerNode::Start() {
+void MultiWavePlayerNode::StartOne() {
   int32_t chosen = -1;
   bool last_free = false;
   for (uint32_t i = 0; i < soundCount && chosen < 0; ++i) {

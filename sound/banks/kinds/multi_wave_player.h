@@ -32,7 +32,8 @@ class MultiWavePlayerNode : public WavePlayerNode {
   void SizeDestinations() override;
 
  private:
-  void Start();
+  // Not the start pass: that is SoundNode::Start, which must start no sound.
+  void StartOne();
   void StopAll();
   void Steer(Sound& sound);
 };

@@ -64,13 +64,13 @@ float SingleWavePlayerNode::GetValue() {
 
 void SingleWavePlayerNode::Trigger(uint16_t op) {
   if (op == 0) {
-    Start();
+    StartLoop();
   } else if (op == 1) {
-    Stop();
+    StopLoop();
   }
 }
 
-void SingleWavePlayerNode::Start() {
+void SingleWavePlayerNode::StartLoop() {
   State() = 1;
   if (sound == nullptr || SoundIsPlaying(*sound)) {
     return;  // a playing loop is not restarted
@@ -96,7 +96,7 @@ void SingleWavePlayerNode::Start() {
   });
 }
 
-void SingleWavePlayerNode::Stop() {
+void SingleWavePlayerNode::StopLoop() {
   State() = 0;
   if (sound != nullptr && SoundIsPlaying(*sound)) {
     StopSound(*sound);

@@ -27,8 +27,9 @@ class SingleWavePlayerNode : public WavePlayerNode {
   void SizeDestinations() override;
 
  private:
-  void Start();
-  void Stop();
+  // Not the start pass: that is SoundNode::Start, which must start no sound.
+  void StartLoop();
+  void StopLoop();
 };
 
 // Record: u32 name, u32 wave bank name at 8, u32 wave entry 12, u32 channels 16, i16 wave
