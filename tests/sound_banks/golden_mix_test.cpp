@@ -23,6 +23,9 @@ namespace starvane::sound::test {
 namespace {
 
 constexpr uint32_t kChannels = 2;
+// Scenes of whole mixer frames, so each one starts where the mixer starts a frame.
+static_assert(kFrontEndFrames * kSamplesPerVideoFrame % 256 == 0);
+static_assert(kBusySceneFrames * kSamplesPerVideoFrame % 256 == 0);
 constexpr uint32_t kWindowFrames = 6;  // 100 ms of video frames
 // Allowed drift from the reference: a fraction of the reference level plus a floor, so
 // rounding differences between machines pass and any change of a sound does not.

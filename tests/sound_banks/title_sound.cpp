@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "game/core/title_data.h"
+#include "game/objects/hopper_count.h"
 #include "kiln/cvar/cvar.h"
 #include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/sound_bank.h"
@@ -29,6 +30,9 @@ std::string TitleSound::Start(const std::filesystem::path& game_data) {
   }
   try {
     const TitleData data(image);
+    // As at program start: the shared generator and clocks from 0, no Hopper about.
+    InitSoundGlobals();
+    HopperCount = 0;
     const SoundEngineTuning engine = BindSoundEngineTuning(data);
     InitSoundEngine(engine, BindAudioEffectTuning(data));
     SoundSystem() = SoundSystemState{};
