@@ -12,6 +12,7 @@
 
 #include "kiln/base/string_util.h"
 #include "sound/banks/big_endian.h"
+#include "sound/banks/kinds/effect_param_layouts.h"
 #include "sound/banks/string_table.h"
 #include "tools/pack/cue_assembler.h"
 
@@ -164,6 +165,7 @@ class Compiler {
     const std::vector<SourceField> fields = IsPlayer(node) ? PlayerFields(node) : node.fields;
     EncodeFields(kind.fields, fields, node.line, &record, PointCount(node));
     CheckConstantInputs(node, record);
+    CheckEffectInputs(node, record);
     if (kind.type_id == kMultiWavePlayerTypeId) {
       const uint32_t voices = sound::LoadBe32(record.data() + 8);
       if (voices < 1 || voices > kMaxPlayerVoices) {
@@ -266,6 +268,20 @@ class Compiler {
       if (!rule.usable(value)) {
         throw Refusal(node.line, fmt::format("{}={} is a constant of {}; it must be {}", rule.field,
                                              s_.nodes[input].name, value, rule.wanted));
+      }
+    }
+  }
+
+  // The effect kinds read every input their layout does not mark optional.
+  void CheckEffectInputs(const SourceNode& node, const std::vector<uint8_t>& record) {
+    const sound::EffectParamLayout* layout = sound::FindEffectParamLayout(node.kind->type_id);
+    if (layout == nullptr) {
+      return;
+    }
+    for (uint32_t i = 0; i < layout->inputCount; ++i) {
+      if (!layout->Optional(i) && sound::LoadBe16(record.data() + 4 + 2 * i) == 0xFFFF) {
+        throw Refusal(node.line, fmt::format("{} '{}' needs input_{}=",
+                                             k_.kinds[node.kind->position - 1], node.name, i));
       }
     }
   }
