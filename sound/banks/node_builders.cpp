@@ -10,6 +10,7 @@
 #include "sound/banks/kinds/panned_submix.h"
 #include "sound/banks/kinds/parameter_list_nodes.h"
 #include "sound/banks/kinds/plain_submix.h"
+#include "sound/banks/kinds/positional_submix.h"
 #include "sound/banks/kinds/power_node.h"
 #include "sound/banks/kinds/random_nodes.h"
 #include "sound/banks/kinds/readback_nodes.h"
@@ -76,6 +77,7 @@ std::span<const NodeBuilder> GameNodeBuilders() {
       {39, &CreatePoolNode<MultiWavePlayerNode>, &InitAs<MultiWavePlayerNode, &InitMultiWavePlayerNode>},
       {40, &CreatePoolNode<SingleWavePlayerNode>, &InitAs<SingleWavePlayerNode, &InitSingleWavePlayerNode>},
       {41, &CreatePoolNode<PlainSubmixNode>, [](SoundNode& node, const uint8_t* data, SoundBank& bank, uint32_t) { InitPlainSubmixNode(static_cast<PlainSubmixNode&>(node), data, bank); }},
+      {42, &CreatePoolNode<PositionalSubmixNode>, &InitAs<PositionalSubmixNode, &InitPositionalSubmixNode>},
       {43, &CreatePoolNode<PannedSubmixNode>, &InitAs<PannedSubmixNode, &InitPannedSubmixNode>},
       {44, &CreatePoolNode<SineNode>, &InitAs<SineNode, &InitSineNode>},
   };

@@ -9,6 +9,7 @@
 #include "sound/banks/page_pool.h"
 
 namespace starvane {
+struct SoundContext;
 struct SubmixVoiceHolder;
 }
 
@@ -17,7 +18,6 @@ namespace starvane::sound {
 class ChunkFile;
 class SoundNode;
 struct Cue;
-struct SoundContext;
 
 // The bank's fixed area at the start of the variable block; node slots and cue states follow.
 inline constexpr uint32_t kBankFixedBytes = 384;

@@ -13,6 +13,7 @@
 #include "sound/banks/kinds/effect_block_tuning.h"
 #include "sound/banks/kinds/kind_tuning.h"
 #include "sound/banks/kinds/submix_tuning.h"
+#include "sound/engine/sound_3d_model.h"
 #include "sound/engine/sound_engine.h"
 #include "sound/engine/sound_system_state.h"
 #include "sound/engine/speaker_panning.h"
@@ -24,6 +25,8 @@ namespace {
 // Built once at start-up and kept for the whole run, like the banks made from them.
 sound::PagePool* nodePool = nullptr;
 sound::ChunkFileCache* chunkFileCache = nullptr;
+// The listener every bank is parsed with; null when the pool could not hold it.
+SoundContext* soundContext = nullptr;
 
 // Chunk files are named by console paths in the game data folder.
 std::FILE* OpenTitleFile(const std::string& path, const char* mode) {
@@ -45,9 +48,8 @@ void CreateSoundPools(const sound::SoundBankKeywords& keywords) {
 sound::SoundBank* BuildBank(const std::string& file, bool* parsed) {
   const SoundSystemTuning& tuning = SoundSystem().tuning;
   auto* bank = new sound::SoundBank(*nodePool);
-  // The listener context belongs to the 3-D sound model; until it exists the banks are
-  // parsed without one, as after a failed context allocation.
-  *parsed = sound::ParseSoundBank(*bank, file, nullptr, {tuning.keywords, *chunkFileCache}) == 1;
+  *parsed =
+      sound::ParseSoundBank(*bank, file, soundContext, {tuning.keywords, *chunkFileCache}) == 1;
   return bank;
 }
 
@@ -99,6 +101,10 @@ void InitSoundSystem() {
   console::kernel::RtlEnterCriticalSection(&SoundLock());
   SoundSystemState& system = SoundSystem();
   CreateSoundPools(system.tuning.keywords);
+  if (soundContext == nullptr) {
+    void* block = sound::PoolAlloc(*nodePool, sizeof(SoundContext), alignof(SoundContext));
+    soundContext = block == nullptr ? nullptr : BuildSoundContext(block);
+  }
   sound::SetSoundNodeKindTuning(system.tuning.kinds);
   const SoundEngineTuning& engine = GetSoundEngineTuning();
   LoadWaveBanks(*SoundGlobals().waveBanks, engine.waveBankPrefix, engine.waveBankSuffix);

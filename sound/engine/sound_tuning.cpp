@@ -1,9 +1,29 @@
 #include "sound/engine/sound_tuning.h"
 
+#include <string>
+
 namespace starvane {
 namespace {
 
 SoundEngineTuning tuning;
+
+Sound3DTuning BindSound3DTuning(const TitleData& data) {
+  auto f = [&data](const char* role) { return data.GetFloat(std::string("sound.3d.") + role); };
+  return Sound3DTuning{
+      .gainRolloffScale = f("gain_rolloff_scale"),
+      .effectRolloffScale = f("effect_rolloff_scale"),
+      .defaultMinDistance = f("default_min_distance"),
+      .defaultMaxDistance = f("default_max_distance"),
+      .halfTurn = f("half_turn"),
+      .lowerCosine = f("lower_cosine"),
+      .angleUnit = f("angle_unit"),
+      .coneAngleFactor = f("cone_angle_factor"),
+      .effectCurveFactor = f("effect_curve_factor"),
+      .levelFactor = f("level_factor"),
+      .solo = static_cast<uint8_t>(data.GetInt("sound.3d.solo") != 0),
+      .effectLevelOffset = f("effect_level_offset"),
+  };
+}
 
 }  // namespace
 
@@ -18,6 +38,7 @@ SoundEngineTuning BindSoundEngineTuning(const TitleData& data) {
       .soundAuxiliary = data.GetFloat("sound.sound_auxiliary"),
       .waveBankPrefix = data.GetString("sound.wave_bank_prefix"),
       .waveBankSuffix = data.GetString("sound.wave_bank_suffix"),
+      .positional = BindSound3DTuning(data),
   };
 }
 

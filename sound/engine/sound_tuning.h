@@ -2,11 +2,28 @@
 // start-up.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "game/core/title_data.h"
 
 namespace starvane {
+
+// The 3-D sound model's constants.
+struct Sound3DTuning {
+  float gainRolloffScale = 0.0f;    // the listener's scale of the gain curve's rolloff
+  float effectRolloffScale = 0.0f;  // and of the effect curve's
+  float defaultMinDistance = 0.0f;  // curve limits of inputs left empty
+  float defaultMaxDistance = 0.0f;
+  float halfTurn = 0.0f;     // the cone angle of a direction below the lower cosine
+  float lowerCosine = 0.0f;  // below it acos is not asked
+  float angleUnit = 0.0f;    // radians to the unit of the cone inputs
+  float coneAngleFactor = 0.0f;
+  float effectCurveFactor = 0.0f;  // the effect curve between its distances
+  float levelFactor = 0.0f;
+  uint8_t solo = 0;  // while set, only soloed nodes are heard
+  float effectLevelOffset = 0.0f;
+};
 
 struct SoundEngineTuning {
   float masterFadeStart = 0.0f;  // MasterFade before the first tick
@@ -19,6 +36,7 @@ struct SoundEngineTuning {
   float soundAuxiliary = 0.0f;  // the auxiliary value of a new Sound
   std::string waveBankPrefix;
   std::string waveBankSuffix;
+  Sound3DTuning positional;
 };
 
 // Throws TitleDataError naming a missing or ill-typed entry.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "console/audio/audio_effect.h"
 #include "kiln/base/string_util.h"
 #include "sound/engine/platform_calls.h"
 
@@ -99,6 +100,16 @@ int32_t SetOutputRouting(console::AudioVoice* voice, const console::OutputRoutin
   EXPECT_EQ(routing->entries[0].output_index, 0);
   const console::RoutingLevels* levels = routing->entries[0].levels;
   call.routing.assign(levels->entries, levels->entries + levels->entry_count);
+  return console::kAudioOk;
+}
+
+int32_t SetParameters(console::AudioVoice* voice, uint8_t effect_index, uint32_t parameter,
+                      uint32_t kind, const void* value) {
+  AudioCall& call = Record("SetParameters", voice);
+  call.effectIndex = effect_index;
+  call.parameter = parameter;
+  EXPECT_EQ(kind, console::kParameterKindFloat);
+  call.value = *static_cast<const float*>(value);
   return console::kAudioOk;
 }
 
@@ -218,6 +229,7 @@ void RecordingPlatformTest::SetUp() {
   calls.setOutputMapping = &SetOutputMapping;
   calls.setOutputRouting = &SetOutputRouting;
   calls.release = &Release;
+  calls.setParameters = &SetParameters;
   calls.createFile = &CreateFile;
   calls.getFileSize = &GetFileSize;
   calls.readFile = &ReadFile;

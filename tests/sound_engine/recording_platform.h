@@ -17,7 +17,9 @@ namespace starvane::testing {
 struct AudioCall {
   std::string name;
   console::AudioVoice* voice = nullptr;
-  float value = 0.0f;                          // volume or pitch
+  float value = 0.0f;                          // volume, pitch or parameter value
+  uint8_t effectIndex = 0;                     // SetParameters
+  uint32_t parameter = 0;                      // SetParameters
   console::WavePacket packet;                  // SubmitPacket
   console::SourceVoiceDescription source;      // CreateSourceVoice
   console::SubmixVoiceDescription submix;      // CreateSubmixVoice

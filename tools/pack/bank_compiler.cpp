@@ -28,6 +28,7 @@ using sound::SubChunkKind;
 constexpr int32_t kMultiWavePlayerTypeId = 14;
 constexpr int32_t kSingleWavePlayerTypeId = 28;
 constexpr int32_t kConstantTypeId = 25;
+constexpr int32_t kPositionalSubmixTypeId = 21;
 constexpr uint32_t kFloatVariablePosition = 2;
 
 // Inputs whose constant values a kind cannot use: the spring divides by its divisor, and a
@@ -354,6 +355,12 @@ class Compiler {
     } else if (sub.kind == SubChunkKind::kEffect) {
       if (target < 0) {
         throw Refusal(sub.line, "an effect needs node=");
+      }
+      // Its voices drive effects N and 1 of their chain, N the length of the list: with a
+      // list, effect 1 would be one of the list's own.
+      if (s_.nodes[index].kind->type_id == kPositionalSubmixTypeId) {
+        throw Refusal(sub.line, fmt::format("positional submix '{}' takes no effects",
+                                            s_.nodes[index].name));
       }
       if (!sound::IsEffectTypeId(s_.nodes[target].kind->type_id)) {
         throw Refusal(sub.line,

@@ -1,0 +1,154 @@
+#include "sound/banks/kinds/positional_submix.h"
+
+#include <algorithm>
+#include <array>
+
+#include "sound/banks/big_endian.h"
+#include "sound/banks/effect_chain_builder.h"
+#include "sound/banks/kinds/kind_support.h"
+#include "sound/engine/platform_calls.h"
+#include "sound/engine/sound_3d_voices.h"
+
+namespace starvane::sound {
+namespace {
+
+// The effect list, then the biquad and one-pole low-passes the 3-D update drives.
+constexpr int32_t kPositionalChainMode = 5;
+constexpr uint8_t kMonoChannels = 1;
+
+void StoreUnitZ(uint8_t* at) {
+  StoreBeFloat(at, 0.0f);
+  StoreBeFloat(at + 4, 0.0f);
+  StoreBeFloat(at + 8, 1.0f);
+}
+
+// The slot as loaded: source position and direction (0, 0, 1), the z of every world
+// direction 1.0, distances and amplitudes 0.0. The rest is written by the first update.
+void ResetSlot(uint8_t* slot) {
+  StoreUnitZ(slot + Sound3DSlot::kSourcePosition);
+  StoreUnitZ(slot + Sound3DSlot::kSourceDirection);
+  for (uint32_t i = 0; i < Sound3DSlot::kVoices; ++i) {
+    StoreBeFloat(slot + Sound3DSlot::kWorldDirections + 12 * i + 8, 1.0f);
+    StoreBeFloat(slot + Sound3DSlot::kDistances + 4 * i, 0.0f);
+    for (uint32_t k = 0; k < 6; ++k) {
+      StoreBeFloat(slot + Sound3DSlot::kAmplitudes + 24 * i + 4 * k, 0.0f);
+    }
+  }
+  StoreBe32(slot + Sound3DSlot::kLastWord, 0);
+}
+
+}  // namespace
+
+void InitPositionalSubmixNode(PositionalSubmixNode& node, const uint8_t* data, SoundBank& bank,
+                              uint32_t variable_offset) {
+  node.bank = &bank;
+  node.variableOffset = variable_offset;
+  node.context = bank.context;
+  ResetSlot(VariableSlot(bank, variable_offset));
+  for (uint32_t i = 0; i < kSound3DInputCount; ++i) {
+    const uint32_t stored = i == kLevelScale         ? kEffectLevelScale
+                            : i == kEffectLevelScale ? kLevelScale
+                                                     : i;
+    node.inputs[i] = RecordIndex(data, 4 + 2 * stored);
+  }
+  node.name = LoadNodeName(bank, LoadBe32(data));
+  node.voices.clear();
+  node.activeCount = 0;
+  node.audible = 0;
+  node.muted = 0;
+  node.soloed = 0;
+}
+
+void PositionalSubmixNode::ReleaseOwned(PagePool& pool) {
+  for (std::unique_ptr<SubmixVoiceHolder>& holder : voices) {
+    ReleaseSoundVoice(*holder);
+  }
+  voices.clear();
+  SoundGroupNode::ReleaseOwned(pool);
+}
+
+void PositionalSubmixNode::CreateVoices() {
+  if (mixStage == -1) {
+    return;
+  }
+  const uint32_t count = std::min(bank->busCount, kMaxVoices);
+  BuildEffectChain(*this, kPositionalChainMode);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto& holder = voices.emplace_back(std::make_unique<SubmixVoiceHolder>());
+    CreateSubmixVoice(*holder, &mainChain.chain, static_cast<uint8_t>(std::max(mixStage, 0)),
+                      kMonoChannels);
+    BindEffectNodes(*this, holder.get());  // so the last voice keeps them
+  }
+}
+
+void PositionalSubmixNode::SetupOutputs() {
+  if (mixStage == -1 || bank->buses == nullptr) {
+    return;
+  }
+  std::array<console::ChannelMapEntry, console::kAudioMaxChannels> entries{};
+  for (uint8_t c = 0; c < console::kAudioMaxChannels; ++c) {
+    entries[c] = {0, c, 0.0f};
+  }
+  const console::ChannelMap map{console::kAudioMaxChannels, entries.data()};
+  for (uint32_t i = 0; i < voices.size() && i < bank->busCount; ++i) {
+    const SubmixVoiceHolder* bus = bank->buses[i].first;
+    const console::VoiceOutputEntry entry{bus == nullptr ? nullptr : bus->voice, &map};
+    const console::VoiceOutput output{1, &entry};
+    PlatformCalls().setOutputMapping(voices[i]->voice, &output);
+    // Default levels into the destination just set, the bus.
+    SetSoundOutputLevels(*voices[i], nullptr);
+  }
+}
+
+float PositionalSubmixNode::GetValue() {
+  return LoadBeFloat(GetVariableSlot() + Sound3DSlot::kDistances);
+}
+
+void PositionalSubmixNode::Update() {
+  if (voices.empty() || context == nullptr) {
+    return;
+  }
+  std::array<SubmixVoiceHolder*, kMaxVoices> holders{};
+  std::array<Sound3DEmitter, kMaxVoices> emitters{};
+  for (uint32_t i = 0; i < voices.size(); ++i) {
+    holders[i] = voices[i].get();
+    const SoundEmitter& from = bank->emitters[i];
+    Sound3DEmitter& to = emitters[i];
+    std::copy(std::begin(from.transform), std::end(from.transform), to.transform);
+    std::copy(std::begin(from.vector), std::end(from.vector), to.vector);
+    to.channelLevel = from.levels[0];
+    to.effectLevel = from.levels[1];
+  }
+  const Sound3DVoices view{
+      .worldVectors = name != nullptr && name[0] == '#',
+      .context = *context,
+      .slot = GetVariableSlot(),
+      .voices = std::span(holders.data(), voices.size()),
+      .emitters = std::span(emitters.data(), voices.size()),
+      .firstEffect = static_cast<uint8_t>(effects.count & 0xFF),
+  };
+  Update3DVoices(*this, view);
+}
+
+SubmixVoiceHolder* PositionalSubmixNode::GetOutputVoice(uint32_t j) {
+  return j < voices.size() ? voices[j].get() : nullptr;
+}
+
+uint32_t PositionalSubmixNode::Activate() {
+  ++bank->use3DCount;
+  return ++activeCount;
+}
+
+uint32_t PositionalSubmixNode::Deactivate() {
+  --bank->use3DCount;
+  return --activeCount;
+}
+
+void PositionalSubmixNode::RaiseStage(int32_t stage) {
+  if (mixStage < stage) {
+    mixStage = stage;
+    EnsureBankDepth(*bank, stage + 2);
+  }
+}
+
+}  // namespace starvane::sound
