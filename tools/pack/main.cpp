@@ -1,4 +1,5 @@
-// Builds the game data folder from the authored data: starvane_pack --data DIR --out DIR.
+// Builds the game data folder from the authored data: starvane_pack --data DIR --out DIR
+// [--wav DIR] (every wave also as DIR/<bank>/<wave>.wav, to listen to).
 // starvane_pack --dump FILE prints a sound-bank file as bank source.
 #include <cstdio>
 #include <string>
@@ -28,13 +29,15 @@ int main(int argc, char** argv) {
       context.data_dir = argv[i + 1];
     } else if (flag == "--out") {
       context.out_dir = argv[i + 1];
+    } else if (flag == "--wav") {
+      context.wav_dir = argv[i + 1];
     } else {
       std::fprintf(stderr, "starvane_pack: unknown argument %s\n", argv[i]);
       return 2;
     }
   }
   if (context.data_dir.empty() || context.out_dir.empty()) {
-    std::fprintf(stderr, "usage: starvane_pack --data DIR --out DIR\n");
+    std::fprintf(stderr, "usage: starvane_pack --data DIR --out DIR [--wav DIR]\n");
     return 2;
   }
   std::error_code ec;

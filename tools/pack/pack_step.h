@@ -9,6 +9,7 @@ namespace starvane::pack {
 struct PackContext {
   std::filesystem::path data_dir;  // the authored data (data/)
   std::filesystem::path out_dir;   // the game data folder being built
+  std::filesystem::path wav_dir{};  // when set, every wave is also written here as WAV
 };
 
 // Each step returns false with a message naming the file and the fault.

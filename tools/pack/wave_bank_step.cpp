@@ -1,9 +1,8 @@
 // The wave banks, synthesised from the recipe files data/sound/*.toml: each bank is one
 // "DNBW" file of 16-bit big-endian PCM waves, each wave's data on a 2048-byte boundary.
-// Waves are plain tones and noise bursts with linear fades; the output is the same, byte
-// for byte, on every run.
+// Each wave is made by the synthesiser of tools/pack/synth from its recipe; the output is the
+// same, byte for byte, on every run. With --wav, every wave is also written as a WAV file.
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -16,126 +15,40 @@
 #include "kiln/base/string_util.h"
 #include "sound/engine/wave_bank_format.h"
 #include "tools/pack/pack_step.h"
+#include "tools/pack/synth/recipe_reader.h"
+#include "tools/pack/synth/wav_file.h"
+#include "tools/pack/synth/wave_synth.h"
 
 namespace starvane::pack {
 namespace {
 
 namespace format = wave_bank_format;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr uint32_t kMaxRate = 48000;
-constexpr uint32_t kMaxChannels = 6;
-constexpr double kMaxSeconds = 60.0;
-
-struct WaveRecipe {
-  std::string name;
-  std::string kind;
-  uint32_t rate = 0;
-  uint32_t channels = 0;
-  double seconds = 0.0;
-  double frequency = 0.0;
-  double amplitude = 0.0;
-  uint32_t seed = 0;
-  double attack = 0.0;
-  double release = 0.0;
+struct PackedWave {
+  synth::WaveRecipe recipe;
+  std::vector<uint8_t> bytes;  // big-endian samples
 };
 
-// Reads one number of a recipe within [low, high]; the fault names the recipe and key.
-std::optional<double> Number(const toml::table& t, const char* key, double low, double high,
-                             const std::string& where, std::string* error,
-                             std::optional<double> absent = std::nullopt) {
-  const toml::node* node = t.get(key);
-  if (node == nullptr && absent) {
-    return absent;
-  }
-  if (node == nullptr || !node->is_number() || !(*node->value<double>() >= low) ||
-      !(*node->value<double>() <= high)) {
-    *error = fmt::format("{}: '{}' must be a number from {} to {}", where, key, low, high);
-    return std::nullopt;
-  }
-  return node->value<double>();
-}
-
-std::optional<WaveRecipe> ReadWave(const toml::table& t, const std::string& where,
-                                   std::string* error) {
-  WaveRecipe w;
-  w.name = t["name"].value_or(std::string());
-  w.kind = t["kind"].value_or(std::string());
-  if (w.name.empty()) {
-    *error = fmt::format("{}: 'name' must name the wave", where);
-    return std::nullopt;
-  }
-  if (w.kind != "tone" && w.kind != "noise") {
-    *error = fmt::format("{}: unknown kind '{}' (tone or noise)", where, w.kind);
-    return std::nullopt;
-  }
-  auto rate = Number(t, "rate", 1000, kMaxRate, where, error);
-  auto channels = rate ? Number(t, "channels", 1, kMaxChannels, where, error) : std::nullopt;
-  auto seconds = channels ? Number(t, "seconds", 0.001, kMaxSeconds, where, error) : std::nullopt;
-  auto amplitude = seconds ? Number(t, "amplitude", 0.0, 1.0, where, error) : std::nullopt;
-  auto attack = amplitude ? Number(t, "attack", 0.0, *seconds, where, error, 0.0) : std::nullopt;
-  auto release = attack ? Number(t, "release", 0.0, *seconds, where, error, 0.0) : std::nullopt;
-  if (!release) {
-    return std::nullopt;
-  }
-  if (*rate != std::floor(*rate) || *channels != std::floor(*channels)) {
-    *error = fmt::format("{}: 'rate' and 'channels' must be whole numbers", where);
-    return std::nullopt;
-  }
-  w.rate = static_cast<uint32_t>(*rate);
-  w.channels = static_cast<uint32_t>(*channels);
-  w.seconds = *seconds;
-  w.amplitude = *amplitude;
-  w.attack = *attack;
-  w.release = *release;
-  if (w.kind == "tone") {
-    auto frequency = Number(t, "frequency", 1.0, w.rate / 2.0, where, error);
-    if (!frequency) {
-      return std::nullopt;
-    }
-    w.frequency = *frequency;
-  } else {
-    auto seed = Number(t, "seed", 0, 0xFFFFFFFF, where, error);
-    if (!seed) {
-      return std::nullopt;
-    }
-    w.seed = static_cast<uint32_t>(*seed);
-  }
-  return w;
-}
-
-// Interleaved big-endian 16-bit samples of the wave.
-std::vector<uint8_t> Synthesise(const WaveRecipe& w) {
-  const auto frames = static_cast<uint32_t>(std::lround(w.seconds * w.rate));
-  std::vector<uint8_t> bytes(size_t{frames} * w.channels * console::kPcmBytesPerSample);
-  std::vector<uint32_t> noise(w.channels);
-  for (uint32_t c = 0; c < w.channels; ++c) {
-    noise[c] = w.seed * 2654435761u + c * 40503u + 1u;
-  }
-  const double attackFrames = w.attack * w.rate;
-  const double releaseFrames = w.release * w.rate;
-  for (uint32_t n = 0; n < frames; ++n) {
-    double envelope = 1.0;
-    if (n < attackFrames) {
-      envelope = n / attackFrames;
-    }
-    if (frames - n <= releaseFrames) {
-      envelope = std::min(envelope, (frames - n - 1) / releaseFrames);
-    }
-    for (uint32_t c = 0; c < w.channels; ++c) {
-      double value;
-      if (w.kind == "tone") {
-        value = std::sin(2.0 * kPi * w.frequency * n / w.rate);
-      } else {
-        noise[c] = noise[c] * 1664525u + 1013904223u;
-        value = static_cast<double>(noise[c] >> 8) / double(1u << 23) - 1.0;
-      }
-      const double scaled = std::round(value * w.amplitude * envelope * 32767.0);
-      console::EncodePcmSample(static_cast<int16_t>(std::clamp(scaled, -32768.0, 32767.0)),
-                               &bytes[(size_t{n} * w.channels + c) * console::kPcmBytesPerSample]);
-    }
+std::vector<uint8_t> BigEndianBytes(const std::vector<int16_t>& samples) {
+  std::vector<uint8_t> bytes(samples.size() * console::kPcmBytesPerSample);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    console::EncodePcmSample(samples[i], &bytes[i * console::kPcmBytesPerSample]);
   }
   return bytes;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+               std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    *error = fmt::format("cannot write {}", path.string());
+    return false;
+  }
+  return true;
 }
 
 uint32_t AlignUp(size_t value) {
@@ -143,11 +56,7 @@ uint32_t AlignUp(size_t value) {
                                format::kWaveDataAlignment * format::kWaveDataAlignment);
 }
 
-std::vector<uint8_t> BuildWaveBank(const std::vector<WaveRecipe>& waves) {
-  std::vector<std::vector<uint8_t>> data;
-  for (const WaveRecipe& w : waves) {
-    data.push_back(Synthesise(w));
-  }
+std::vector<uint8_t> BuildWaveBank(const std::vector<PackedWave>& waves) {
   const uint32_t count = static_cast<uint32_t>(waves.size());
   const uint32_t bankData = format::kHeaderSize;
   const uint32_t metadata = bankData + format::kBankDataSize;
@@ -155,9 +64,9 @@ std::vector<uint8_t> BuildWaveBank(const std::vector<WaveRecipe>& waves) {
   const uint32_t waveData = AlignUp(metadataEnd);
   std::vector<uint32_t> offsets;
   uint32_t waveLength = 0;
-  for (const std::vector<uint8_t>& d : data) {
+  for (const PackedWave& w : waves) {
     offsets.push_back(waveLength);
-    waveLength = AlignUp(waveLength + d.size());
+    waveLength = AlignUp(waveLength + w.bytes.size());
   }
   std::vector<uint8_t> file(size_t{waveData} + waveLength, 0);
   auto put = [&file](uint32_t at, uint32_t value) { format::WriteBigEndian32(value, &file[at]); };
@@ -178,11 +87,13 @@ std::vector<uint8_t> BuildWaveBank(const std::vector<WaveRecipe>& waves) {
   put(bankData + 4, count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = metadata + i * format::kEntrySize;
+    const synth::WaveRecipe& recipe = waves[i].recipe;
+    const std::vector<uint8_t>& bytes = waves[i].bytes;
     put(record + format::kEntryFormatField,
-        format::EncodeFormatWord({false, waves[i].channels, waves[i].rate}));
+        format::EncodeFormatWord({false, recipe.channels, recipe.rate}));
     put(record + format::kEntryOffsetField, offsets[i]);
-    put(record + format::kEntryLengthField, static_cast<uint32_t>(data[i].size()));
-    std::copy(data[i].begin(), data[i].end(), file.begin() + waveData + offsets[i]);
+    put(record + format::kEntryLengthField, static_cast<uint32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), file.begin() + waveData + offsets[i]);
   }
   return file;
 }
@@ -199,33 +110,29 @@ bool PackBank(const toml::table& bank, const std::string& where, const PackConte
     *error = fmt::format("{}: needs [[bank.wave]] entries", where);
     return false;
   }
-  std::vector<WaveRecipe> waves;
+  std::vector<PackedWave> waves;
   std::set<std::string> names;
   for (size_t i = 0; i < recipes->size(); ++i) {
     const toml::table& t = *recipes->get(i)->as_table();
     const std::string waveWhere =
         fmt::format("{} wave {} (line {})", where, i, t.source().begin.line);
-    std::optional<WaveRecipe> wave = ReadWave(t, waveWhere, error);
-    if (!wave) {
+    std::optional<synth::WaveRecipe> recipe = synth::ReadWaveRecipe(t, waveWhere, error);
+    if (!recipe) {
       return false;
     }
-    if (!names.insert(wave->name).second) {
-      *error = fmt::format("{}: the name '{}' is used twice", waveWhere, wave->name);
+    if (!names.insert(recipe->name).second) {
+      *error = fmt::format("{}: the name '{}' is used twice", waveWhere, recipe->name);
       return false;
     }
-    waves.push_back(std::move(*wave));
+    const std::vector<int16_t> samples = synth::SynthesiseWave(*recipe);
+    if (!context.wav_dir.empty() &&
+        !WriteFile(context.wav_dir / name / (recipe->name + ".wav"),
+                   synth::WavFileBytes(samples, recipe->channels, recipe->rate), error)) {
+      return false;
+    }
+    waves.push_back({std::move(*recipe), BigEndianBytes(samples)});
   }
-  const std::vector<uint8_t> file = BuildWaveBank(waves);
-  const std::filesystem::path path = context.out_dir / "audio" / (name + ".wbk");
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (!out) {
-    *error = fmt::format("cannot write {}", path.string());
-    return false;
-  }
-  return true;
+  return WriteFile(context.out_dir / "audio" / (name + ".wbk"), BuildWaveBank(waves), error);
 }
 
 // Packs the banks of one recipe file.
