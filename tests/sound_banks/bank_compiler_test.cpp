@@ -165,7 +165,7 @@ TEST(BankCompiler, RefusesWithTheLine) {
        5, "give it a submix of its own"},
       {"effect of another kind", "plain_submix mix\n  effect node=k\n", 4, "not an effect kind"},
       {"effects on a positional submix",
-       "effect_param_33 f\npositional_submix p\n  effect node=f\n", 5,
+       "effect_param_33 f input_1=k input_2=k\npositional_submix p\n  effect node=f\n", 5,
        "positional submix 'p' takes no effects"},
       {"sub-chunk the kind does not take", "sine s child=k\n  point key=1 value=1\n", 4,
        "takes no 'point'"},
