@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <exception>
+
 #include "console/kernel/files.h"
 #include "console/kernel/threads.h"
 #include "game/core/startup_failure.h"
@@ -44,6 +46,21 @@ void CreateSoundPools(const sound::SoundBankKeywords& keywords) {
     chunkFileCache = new sound::ChunkFileCache(keywords.data_names(), OpenTitleFile);
   }
 }
+
+// Gives SoundLock back when a start-up failure ends the title's thread by unwinding it while
+// the banks are built, so the sound thread's next tick, and the shut-down that joins that
+// thread, do not wait for ever. Without a failure the lock stays held for StartSoundBanks.
+class ReleaseSoundLockOnFailure {
+ public:
+  ~ReleaseSoundLockOnFailure() {
+    if (std::uncaught_exceptions() > exceptions_) {
+      console::kernel::RtlLeaveCriticalSection(&SoundLock());
+    }
+  }
+
+ private:
+  int exceptions_ = std::uncaught_exceptions();
+};
 
 sound::SoundBank* BuildBank(const std::string& file, bool* parsed) {
   const SoundSystemTuning& tuning = SoundSystem().tuning;
@@ -99,6 +116,7 @@ void InitSoundSystem() {
     return;
   }
   console::kernel::RtlEnterCriticalSection(&SoundLock());
+  const ReleaseSoundLockOnFailure releaseOnFailure;
   SoundSystemState& system = SoundSystem();
   CreateSoundPools(system.tuning.keywords);
   if (soundContext == nullptr) {

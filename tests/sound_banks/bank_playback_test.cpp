@@ -2,25 +2,14 @@
 // the game does, on the real audio library rendered by the runtime's back end in manual mode
 // into a WAV capture (output/sound_banks_playback.wav in the build folder), then measured.
 #include <array>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
-#include "console/kernel/critical_section.h"
-#include "game/core/title_data.h"
-#include "kiln/audio/sdl/sdl_audio_system.h"
-#include "kiln/cvar/cvar.h"
-#include "sound/banks/bank_parser.h"
-#include "sound/banks/bank_title_data.h"
-#include "sound/banks/bank_update.h"
 #include "sound/banks/cue.h"
-#include "sound/banks/kinds/submix_tuning.h"
 #include "sound/banks/sound_bank.h"
-#include "sound/banks/sound_node.h"
-#include "sound/engine/sound_engine.h"
 #include "sound/engine/speaker_panning.h"
 #include "tests/sound_banks/capture_file.h"
+#include "tests/sound_banks/manual_sound_engine.h"
 #include "tests/sound_banks/playback_game_data.h"
 
 namespace starvane::sound::test {
@@ -32,11 +21,6 @@ constexpr uint32_t kFrames = 180;
 constexpr double kToneAmplitude = 0.5;  // both waves of the test wave bank
 constexpr float kPanAzimuth = 0.6f;     // the panned submix's one item
 constexpr float kPanGain = 0.8f;
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
 
 Cue& NamedCue(SoundBank& bank, const char* name) {
   const int16_t index = FindCue(bank, name);
@@ -58,66 +42,29 @@ std::array<double, kChannels> ExpectedSpeakerLevels() {
   return levels;
 }
 
-class BankPlayback : public ::testing::Test {
- protected:
-  // Plays the bank for kFrames video frames: the start-up cue before the first update, the
-  // quiet cue before update kQuietFrame. Answers the shot's end count.
-  float Play(const std::filesystem::path& game_data, const std::filesystem::path& capture) {
-    const std::vector<uint8_t> image = ReadBytes(game_data / "default.xex");
-    EXPECT_FALSE(image.empty());
-    EXPECT_TRUE(kiln::cvar::SetFlagText("game_data_root", game_data.string(),
-                                        kiln::cvar::ValueSource::kRuntime));
-    const TitleData data(image);
-    const SoundEngineTuning tuning = BindSoundEngineTuning(data);
-    const SoundBankTitleData banks = BindSoundBankTitleData(data);
-    SetSoundNodeKindTuning(banks.kinds);
-    SetSubmixTuning(BindSubmixTuning(data));
-
-    kiln::audio::sdl::SDLAudioOptions options;
-    options.clock = kiln::audio::sdl::AudioClock::kManual;
-    options.capture_path = capture.string();
-    options.output_channels = kChannels;
-    std::unique_ptr<kiln::audio::AudioSystem> back_end =
-        kiln::audio::sdl::SDLAudioSystem::Create(options);
-    kiln::audio::SetActiveAudioSystem(back_end.get());
-    InitSoundEngine(tuning, BindAudioEffectTuning(data));
-    SpeakerGains().spreadDistance = tuning.spreadDistance;
-    SetupSpeakerGains();
-    LoadWaveBanks(*SoundGlobals().waveBanks, tuning.waveBankPrefix, tuning.waveBankSuffix);
-
-    PagePool pool;
-    SoundBank bank(pool);
-    ChunkFileCache cache(banks.keywords.data_names());
-    EXPECT_EQ(ParseSoundBank(bank, (game_data / "audio/primary.sbk").string(), nullptr,
-                             {banks.keywords, cache}),
-              1u);
-    CreateBankVoices(bank);
-    StartBankVariables(bank);
-    SetupBankOutputs(bank, "", "", true);
-
-    for (uint32_t frame = 0; frame < kFrames; ++frame) {
-      if (frame == 0) {
-        TriggerCue(NamedCue(bank, kStartupCue));
-      }
-      if (frame == kQuietFrame) {
-        TriggerCue(NamedCue(bank, kQuietCue));
-      }
-      SoundThreadTick();
-      uint32_t voices = 0;
-      console::kernel::RtlEnterCriticalSection(&SoundLock());
-      UpdateSoundBank(bank, 1e-4f, &voices);
-      console::kernel::RtlLeaveCriticalSection(&SoundLock());
-      EXPECT_TRUE(back_end->Render(kSamplesPerVideoFrame));
-    }
-    const float ended = ChildValue(bank, FindBankVariable(bank, kShotsEnded));
-    DestroySoundBank(bank);
-    kiln::audio::SetActiveAudioSystem(nullptr);
-    back_end.reset();
-    return ended;
+// Plays the bank for kFrames video frames: the start-up cue before the first update, the
+// quiet cue before update kQuietFrame. Answers the one-shot's end count.
+float Play(const std::filesystem::path& game_data, const std::filesystem::path& capture) {
+  ManualSoundEngine engine(game_data / "default.xex", game_data, kChannels, capture.string());
+  SoundBank* bank = engine.LoadBank(game_data / "audio/primary.sbk");
+  if (bank == nullptr) {
+    ADD_FAILURE() << "the playback bank does not parse";
+    return 0.0f;
   }
-};
+  for (uint32_t frame = 0; frame < kFrames; ++frame) {
+    if (frame == 0) {
+      TriggerCue(NamedCue(*bank, kStartupCue));
+    }
+    if (frame == kQuietFrame) {
+      TriggerCue(NamedCue(*bank, kQuietCue));
+    }
+    engine.UpdateFrame(*bank);
+    EXPECT_TRUE(engine.Render(kSamplesPerVideoFrame));
+  }
+  return ChildValue(*bank, FindBankVariable(*bank, kShotsEnded));
+}
 
-TEST_F(BankPlayback, TheLoopTheTimedOneShotAndThePannedOutputAreHeardWhenDue) {
+TEST(BankPlayback, TheLoopTheTimedOneShotAndThePannedOutputAreHeardWhenDue) {
   const std::filesystem::path game_data = MakePlaybackGameData("playback_manual");
   ASSERT_FALSE(game_data.empty());
   const std::filesystem::path capture_path =

@@ -3,6 +3,7 @@
 // pack tool.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ inline constexpr std::string_view kPlaybackWaveBank = "PlaybackTones";
 inline constexpr char kQuietCue[] = "quiet";
 inline constexpr char kStartupCue[] = "startup";
 inline constexpr char kShotsEnded[] = "shots_ended";
-// The tones, their start and the one-shot's length, in video frames.
+// The tones, and the one-shot's start (its timer's one second) and length in video frames.
 inline constexpr double kLoopHz = 440.0;
 inline constexpr double kShotHz = 660.0;
 inline constexpr uint32_t kShotStartFrame = 60;

@@ -1,0 +1,71 @@
+// The real program on a game data folder whose primary bank is the playback bank: its
+// headless capture holds the start-up loop and the timed one-shot, and a bank naming a
+// wave bank the folder lacks stops start-up.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/host/program_runner.h"
+#include "tests/sound_banks/capture_file.h"
+#include "tests/sound_banks/playback_game_data.h"
+
+namespace starvane::sound::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                      {"SDL_AUDIODRIVER", "dummy"}};
+constexpr uint32_t kFrames = 120;
+constexpr double kHeard = 0.1;  // both tones play at 0.2 in each front speaker
+constexpr double kSilent = 1e-3;
+
+TEST(BankProgramRun, TheCaptureHoldsTheStartupLoopAndTheTimedOneShot) {
+  const std::filesystem::path game_data = MakePlaybackGameData("playback_program");
+  ASSERT_FALSE(game_data.empty());
+  starvane::testing::ProgramSandbox sandbox;
+  const auto result = sandbox.Run(
+      {"--game_data_root=" + game_data.string(), "--user_data_root=user", "--log_file=run.log",
+       "--kiln_unpaced", "--kiln_exit_after_frames=" + std::to_string(kFrames),
+       "--kiln_audio_capture=capture.wav"},
+      kHeadless);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string log = sandbox.ReadFile("run.log");
+  EXPECT_THAT(log, HasSubstr("Sound bank game:\\audio\\primary.sbk: 8 nodes"));
+  EXPECT_THAT(log, Not(HasSubstr("[audio] [warning]")));
+  EXPECT_THAT(log, Not(HasSubstr("[audio] [error]")));
+
+  const CaptureFile capture = ReadCaptureFile(sandbox.folder() / "capture.wav");
+  ASSERT_EQ(capture.channels, 2u);
+  ASSERT_EQ(capture.frames(), size_t{kFrames} * kSamplesPerVideoFrame);
+  const uint32_t shot_end = kShotStartFrame + kShotFrames;
+  for (uint32_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(::testing::Message() << "channel " << c);
+    EXPECT_GT(ToneAmplitude(capture, c, 0, 3, kLoopHz), kHeard) << "the loop from the start";
+    EXPECT_GT(ToneAmplitude(capture, c, 3, kFrames, kLoopHz), kHeard) << "the loop goes on";
+    EXPECT_LT(ToneAmplitude(capture, c, 0, kShotStartFrame - 3, kShotHz), kSilent);
+    EXPECT_GT(ToneAmplitude(capture, c, kShotStartFrame + 3, shot_end - 3, kShotHz), kHeard)
+        << "the one-shot a second in";
+    EXPECT_LT(ToneAmplitude(capture, c, shot_end + 3, kFrames, kShotHz), kSilent);
+  }
+}
+
+TEST(BankProgramRun, ABankNamingAMissingWaveBankStopsStartUp) {
+  const std::filesystem::path game_data =
+      MakePlaybackGameData("playback_missing_wave_bank", "NoSuchTones");
+  ASSERT_FALSE(game_data.empty());
+  starvane::testing::ProgramSandbox sandbox;
+  const auto result =
+      sandbox.Run({"--game_data_root=" + game_data.string(), "--user_data_root=user",
+                   "--log_file=run.log", "--kiln_unpaced", "--kiln_exit_after_frames=30"},
+                  kHeadless);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_THAT(sandbox.ReadFile("run.log"),
+              HasSubstr("The game data file game:\\audio\\NoSuchTones.wbk is missing or cannot "
+                        "be read. Starvane cannot go on."));
+}
+
+}  // namespace
+}  // namespace starvane::sound::test
