@@ -17,8 +17,14 @@ void Mixer::RenderFrame(std::span<SourceVoice* const> sources,
   }
   for (SourceVoice* source : sources) {
     if (!source->running()) {
-      source->applied_volume = source->volume;
+      source->sounding = false;
       continue;
+    }
+    if (!source->sounding) {
+      // A voice that starts plays at the volume it was started with from its first sample:
+      // a ramp from the volume it had while silent would sound what was meant to be quiet.
+      source->applied_volume = source->volume;
+      source->sounding = true;
     }
     RenderSourceFrame(*source, scratch_.data());
     MixIntoRoutes(*source, scratch_.data(), master);

@@ -66,6 +66,7 @@ class SourceVoice final : public Voice {
   Packet packet;
   uint64_t position = 0;  // frames, 32.32 fixed point
   uint64_t step = 0;      // frames advanced per output sample, 32.32 fixed point
+  bool sounding = false;  // rendered in the mixer's last frame
 
  private:
   uint8_t sample_type_;

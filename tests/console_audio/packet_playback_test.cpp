@@ -97,6 +97,22 @@ TEST_F(PacketPlaybackTest, VolumeChangesRampAcrossOneFrame) {
   EXPECT_EQ(AudioVoiceSetVolume(voice, INFINITY), kAudioInvalidArgument);
 }
 
+TEST_F(PacketPlaybackTest, AVoiceStartsAtTheVolumeSetWithItsStart) {
+  AudioVoice* voice = MakeSource(1);
+  Route(voice, nullptr, {{0, kiln::audio::kFrontLeft, 1.0f}});
+  Render(256);  // silent at the default volume
+  Play(voice, std::vector<float>(4096, 0.5f), 1);
+  ASSERT_EQ(AudioVoiceSetVolume(voice, 0.0f), kAudioOk);
+  std::vector<float> started = ChannelOf(Render(256), kAudioMaxChannels, 0);
+  EXPECT_EQ(started, std::vector<float>(256, 0.0f)) << "no ramp down from the idle volume";
+  ASSERT_EQ(AudioVoiceStopNow(voice), kAudioOk);
+  Render(256);
+  ASSERT_EQ(AudioVoiceSetVolume(voice, 0.5f), kAudioOk);
+  Play(voice, std::vector<float>(4096, 0.5f), 1);
+  std::vector<float> again = ChannelOf(Render(256), kAudioMaxChannels, 0);
+  EXPECT_EQ(again[0], 0.25f) << "no ramp up from the volume it stopped at";
+}
+
 TEST_F(PacketPlaybackTest, ANewVoicePlaysIntoTheMasterMix) {
   AudioVoice* mono = MakeSource(1);
   Play(mono, std::vector<float>(256, 0.5f), 1);

@@ -31,10 +31,11 @@ std::vector<char> ReadBytes(const std::filesystem::path& path) {
   return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
-bool Compile(const std::string& text, sound::ChunkTree* root, std::string* error) {
+bool Compile(const std::string& text, sound::ChunkTree* root, std::string* error,
+             const WaveCatalog& waves = {}) {
   BankSource source;
   return ParseBankSource("test.bank", text, Title().keywords, &source, error) &&
-         CompileBank(source, Title().keywords, Title().names, root, error);
+         CompileBank(source, Title().keywords, Title().names, root, error, waves);
 }
 
 // Every sub-chunk kind, lists, strings, cue references and a program with labels.
@@ -164,7 +165,7 @@ TEST(BankCompiler, RefusesWithTheLine) {
        5, "give it a submix of its own"},
       {"effect of another kind", "plain_submix mix\n  effect node=k\n", 4, "not an effect kind"},
       {"effects on a positional submix",
-       "effect_param_33 f\npositional_submix p\n  effect node=f\n", 5,
+       "effect_param_33 f input_1=k input_2=k\npositional_submix p\n  effect node=f\n", 5,
        "positional submix 'p' takes no effects"},
       {"sub-chunk the kind does not take", "sine s child=k\n  point key=1 value=1\n", 4,
        "takes no 'point'"},
@@ -216,6 +217,69 @@ TEST(BankCompiler, RefusesWithTheLine) {
     EXPECT_NE(error.find("test.bank:" + std::to_string(c.line) + ":"), std::string::npos) << error;
     EXPECT_NE(error.find(c.fault), std::string::npos) << error;
   }
+}
+
+const WaveCatalog kWaves = {{"effects", {{"zap", 1}, {"hum", 1}, {"theme", 2}}},
+                            {"loops", {{"low", 1}, {"high", 1}}}};
+
+TEST(BankCompiler, PlayersNameTheirWavesByRecipeName) {
+  const std::string text =
+      "bank b\n"
+      "multi_wave_player shot voices=2 wave_bank=Effects wave_entry=hum channels=1\n"
+      "  output node=mix\n"
+      "single_wave_player music wave_bank=effects wave_entry=theme channels=2\n"
+      "  output node=music_mix\n"
+      "single_wave_player by_index wave_bank=effects wave_entry=0 channels=1\n"
+      "  output node=mix\n"
+      "plain_submix mix\n"
+      "plain_submix music_mix\n";
+  sound::ChunkTree root;
+  std::string error;
+  ASSERT_TRUE(Compile(text, &root, &error, kWaves)) << error;
+  const std::filesystem::path dir = STARVANE_TEST_OUTPUT_DIR;
+  std::filesystem::create_directories(dir);
+  sound::ChunkFile writer(Title().keywords.data_names());
+  ASSERT_TRUE(writer.SaveChunkTree((dir / "named_waves.sbk").string(), root.get()));
+  std::string dump;
+  ASSERT_TRUE(DumpBankFile(dir / "named_waves.sbk", Title(), &dump, &error)) << error;
+  EXPECT_NE(dump.find("shot voices=2 wave_bank=Effects wave_entry=1"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("music wave_bank=effects wave_entry=2"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("by_index wave_bank=effects wave_entry=0"), std::string::npos) << dump;
+}
+
+TEST(BankCompiler, RefusesWavesThePlayerCannotPlay) {
+  struct Case {
+    const char* player;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"wave_bank=effects wave_entry=boom channels=1",
+       "wave_entry=boom: wave bank 'effects' has no wave of that name"},
+      {"wave_bank=other wave_entry=zap channels=1",
+       "wave_entry=zap: no recipe makes a wave bank 'other'"},
+      {"wave_bank=effects wave_entry=theme channels=1",
+       "player 'p' of channels=1 plays 'theme' of 2 channels"},
+      {"wave_bank=effects wave_entry=3 channels=1", "wave_entry=3: wave bank 'effects' holds 3"},
+      {"wave_bank=effects wave_select=k channels=1",
+       "selects among the waves of 'effects', and 'theme' has 2 channels, not channels=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    sound::ChunkTree root;
+    std::string error;
+    EXPECT_FALSE(Compile(std::string("bank b\nconstant k value=1\nsingle_wave_player p ") +
+                             c.player + "\n  output node=mix\nplain_submix mix\n",
+                         &root, &error, kWaves));
+    EXPECT_NE(error.find("test.bank:3:"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+  }
+  sound::ChunkTree root;
+  std::string error;
+  EXPECT_TRUE(
+      Compile("bank b\nconstant k value=1\nsingle_wave_player p wave_bank=loops "
+              "wave_select=k channels=1\n  output node=mix\nplain_submix mix\n",
+              &root, &error, kWaves))
+      << error;
 }
 
 TEST(BankCompiler, RefusesKeywordsThatWouldHoldData) {

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "kiln/base/string_util.h"
 #include "sound/banks/big_endian.h"
 #include "sound/banks/kinds/effect_param_layouts.h"
 #include "sound/banks/string_table.h"
@@ -66,8 +67,8 @@ std::vector<std::string> SplitList(const std::string& text) {
 class Compiler {
  public:
   Compiler(const BankSource& source, const sound::SoundBankKeywords& k,
-           const sound::SoundIdNames& names)
-      : s_(source), k_(k), names_(names) {}
+           const sound::SoundIdNames& names, const WaveCatalog& waves)
+      : s_(source), k_(k), names_(names), waves_(waves) {}
 
   sound::ChunkTree Compile() {
     IndexNames();
@@ -162,7 +163,8 @@ class Compiler {
     }
     std::vector<uint8_t> record(kind.record_bytes, 0);
     sound::StoreBe32(record.data(), Intern(node.name, node.line));
-    EncodeFields(kind.fields, node.fields, node.line, &record, PointCount(node));
+    const std::vector<SourceField> fields = IsPlayer(node) ? PlayerFields(node) : node.fields;
+    EncodeFields(kind.fields, fields, node.line, &record, PointCount(node));
     CheckConstantInputs(node, record);
     CheckEffectInputs(node, record);
     if (kind.type_id == kMultiWavePlayerTypeId) {
@@ -174,6 +176,82 @@ class Compiler {
     }
     DataChild(chunk, record);
     SubChunks(chunk, index);
+  }
+
+  static const std::string* FieldText(const std::vector<SourceField>& fields,
+                                      std::string_view name) {
+    const auto found = std::find_if(fields.begin(), fields.end(),
+                                    [&](const SourceField& f) { return f.name == name; });
+    return found == fields.end() ? nullptr : &found->value;
+  }
+
+  // A player's fields with a wave named by its recipe name turned into its entry index, and
+  // the waves it can start checked against its channel count where the recipes list its bank.
+  std::vector<SourceField> PlayerFields(const SourceNode& node) {
+    std::vector<SourceField> fields = node.fields;
+    const std::string* bank = FieldText(fields, "wave_bank");
+    const auto recipes =
+        bank == nullptr ? waves_.end() : waves_.find(kiln::string::to_lower_ascii(*bank));
+    for (SourceField& field : fields) {
+      if (field.name != "wave_entry" || IsDecimal(field.value)) {
+        continue;
+      }
+      if (recipes == waves_.end()) {
+        throw Refusal(node.line, fmt::format("wave_entry={}: no recipe makes a wave bank '{}'",
+                                             field.value, bank == nullptr ? "" : *bank));
+      }
+      const std::vector<WaveRecipeInfo>& list = recipes->second;
+      const auto wave = std::find_if(
+          list.begin(), list.end(), [&](const WaveRecipeInfo& w) { return w.name == field.value; });
+      if (wave == list.end()) {
+        throw Refusal(node.line,
+                      fmt::format("wave_entry={}: wave bank '{}' has no wave of that name",
+                                  field.value, *bank));
+      }
+      field.value = std::to_string(wave - list.begin());
+    }
+    if (recipes != waves_.end()) {
+      CheckPlayerWaves(node, fields, recipes->first, recipes->second);
+    }
+    return fields;
+  }
+
+  static bool IsDecimal(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  }
+
+  // A voice is made once for the channel count of the player, so every wave it can start
+  // must have that many channels: the named entry, or with a wave select every entry.
+  void CheckPlayerWaves(const SourceNode& node, const std::vector<SourceField>& fields,
+                        const std::string& bank, const std::vector<WaveRecipeInfo>& list) {
+    const uint32_t channels = Channels(node);
+    if (FieldText(fields, "wave_select") != nullptr) {
+      for (const WaveRecipeInfo& wave : list) {
+        if (wave.channels != channels) {
+          throw Refusal(node.line,
+                        fmt::format("player '{}' selects among the waves of '{}', and "
+                                    "'{}' has {} channels, not channels={}",
+                                    node.name, bank, wave.name, wave.channels, channels));
+        }
+      }
+      return;
+    }
+    const std::string* entry = FieldText(fields, "wave_entry");
+    uint64_t index = 0;
+    if (entry != nullptr &&
+        std::from_chars(entry->data(), entry->data() + entry->size(), index).ec != std::errc()) {
+      return;  // the field's own check names it
+    }
+    if (index >= list.size()) {
+      throw Refusal(node.line, fmt::format("wave_entry={}: wave bank '{}' holds {} waves", index,
+                                           bank, list.size()));
+    }
+    if (list[index].channels != channels) {
+      throw Refusal(node.line,
+                    fmt::format("player '{}' of channels={} plays '{}' of {} channels", node.name,
+                                channels, list[index].name, list[index].channels));
+    }
   }
 
   void CheckConstantInputs(const SourceNode& node, const std::vector<uint8_t>& record) {
@@ -495,6 +573,7 @@ class Compiler {
   const BankSource& s_;
   const sound::SoundBankKeywords& k_;
   const sound::SoundIdNames& names_;
+  const WaveCatalog& waves_;
   sound::StringTable table_;
   std::map<std::string, int16_t> node_index_;
   std::map<std::string, int16_t> cue_index_;
@@ -504,13 +583,14 @@ class Compiler {
 }  // namespace
 
 bool CompileBank(const BankSource& source, const sound::SoundBankKeywords& keywords,
-                 const sound::SoundIdNames& names, sound::ChunkTree* out, std::string* error) {
+                 const sound::SoundIdNames& names, sound::ChunkTree* out, std::string* error,
+                 const WaveCatalog& waves) {
   if (std::string fault = sound::CheckSoundBankKeywords(keywords); !fault.empty()) {
     *error = "sound_banks keywords: " + fault;
     return false;
   }
   try {
-    *out = Compiler(source, keywords, names).Compile();
+    *out = Compiler(source, keywords, names, waves).Compile();
     return true;
   } catch (const Refusal& refusal) {
     *error = refusal.line < 0 ? fmt::format("{}:{}", source.file, refusal.what())

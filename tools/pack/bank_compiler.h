@@ -3,7 +3,9 @@
 // Refuses, with the file and line, what the game could not use.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "sound/banks/bank_keywords.h"
 #include "sound/banks/chunk.h"
@@ -18,7 +20,18 @@ inline constexpr uint32_t kMaxPlayerVoices = 10;
 inline constexpr uint32_t kMaxEffects = 255;
 inline constexpr size_t kMaxNameBytes = 255;
 
+// One wave a recipe puts into a wave bank.
+struct WaveRecipeInfo {
+  std::string name;
+  uint32_t channels = 0;
+};
+// The waves of each wave bank in entry order, keyed by the bank's name in lower case (the
+// game finds wave banks ignoring case). Players may name their wave_entry by the wave's
+// name; a player whose bank is listed must play waves of its own channel count.
+using WaveCatalog = std::map<std::string, std::vector<WaveRecipeInfo>>;
+
 bool CompileBank(const BankSource& source, const sound::SoundBankKeywords& keywords,
-                 const sound::SoundIdNames& names, sound::ChunkTree* out, std::string* error);
+                 const sound::SoundIdNames& names, sound::ChunkTree* out, std::string* error,
+                 const WaveCatalog& waves = {});
 
 }  // namespace starvane::pack

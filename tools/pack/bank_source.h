@@ -3,7 +3,8 @@
 //
 //   bank NAME                          the bank's name, first
 //   KIND NAME field=value ...          a node; node fields name other nodes and cues by name,
-//                                      lists are comma-separated
+//                                      lists are comma-separated; a player's wave_entry
+//                                      is an index or the name of its wave's recipe
 //     SUBCHUNK field=value ...         a sub-chunk of the node above
 //   cue NAME steps=N stack=M           a cue, then its program:
 //     [label:] Mnemonic operand ...    one instruction; jumps name labels

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include <fmt/format.h>
+#include <toml++/toml.h>
 
+#include "kiln/base/string_util.h"
 #include "sound/banks/file_stream.h"
 #include "tools/pack/bank_compiler.h"
 #include "tools/pack/bank_dump.h"
@@ -32,8 +34,48 @@ bool ReadSoundBankTitle(const std::filesystem::path& title_dir, SoundBankTitle* 
   return true;
 }
 
+bool ReadWaveCatalog(const std::filesystem::path& sound_dir, WaveCatalog* out, std::string* error) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(sound_dir, ec)) {
+    if (entry.path().extension() == ".toml") {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& file : files) {
+    toml::table root;
+    try {
+      root = toml::parse_file(file.string());
+    } catch (const toml::parse_error& e) {
+      *error = fmt::format("{}:{}: {}", file.string(), e.source().begin.line, e.description());
+      return false;
+    }
+    const toml::array* banks = root["bank"].as_array();
+    for (size_t b = 0; banks != nullptr && b < banks->size(); ++b) {
+      const toml::table* bank = banks->get(b)->as_table();
+      const toml::array* waves = bank == nullptr ? nullptr : (*bank)["wave"].as_array();
+      if (waves == nullptr) {
+        continue;  // the wave-bank step refuses malformed recipes itself
+      }
+      std::vector<WaveRecipeInfo>& list =
+          (*out)[kiln::string::to_lower_ascii((*bank)["name"].value_or(std::string()))];
+      for (size_t w = 0; w < waves->size(); ++w) {
+        const toml::table* wave = waves->get(w)->as_table();
+        list.push_back({wave == nullptr ? std::string() : (*wave)["name"].value_or(std::string()),
+                        wave == nullptr ? 0u : (*wave)["channels"].value_or(0u)});
+      }
+    }
+  }
+  if (ec) {
+    *error = fmt::format("{}: cannot be listed: {}", sound_dir.string(), ec.message());
+    return false;
+  }
+  return true;
+}
+
 bool CompileBankFile(const std::filesystem::path& source, const std::filesystem::path& output,
-                     const SoundBankTitle& title, std::string* error) {
+                     const SoundBankTitle& title, std::string* error, const WaveCatalog& waves) {
   std::ifstream in(source, std::ios::binary);
   if (!in) {
     *error = fmt::format("{}: cannot be read", source.string());
@@ -44,7 +86,7 @@ bool CompileBankFile(const std::filesystem::path& source, const std::filesystem:
   BankSource bank;
   sound::ChunkTree root;
   if (!ParseBankSource(source.string(), text.str(), title.keywords, &bank, error) ||
-      !CompileBank(bank, title.keywords, title.names, &root, error)) {
+      !CompileBank(bank, title.keywords, title.names, &root, error, waves)) {
     return false;
   }
   sound::ChunkFile file(title.keywords.data_names());
@@ -78,6 +120,10 @@ bool PackSoundBanks(const PackContext& context, std::string* error) {
     return false;
   }
   const std::filesystem::path sources = context.data_dir / "sound";
+  WaveCatalog waves;
+  if (!ReadWaveCatalog(sources, &waves, error)) {
+    return false;
+  }
   const std::filesystem::path audio = context.out_dir / "audio";
   std::error_code ec;
   std::filesystem::create_directories(audio, ec);
@@ -94,7 +140,7 @@ bool PackSoundBanks(const PackContext& context, std::string* error) {
   std::sort(banks.begin(), banks.end());
   for (const std::filesystem::path& bank : banks) {
     const std::filesystem::path output = audio / bank.stem().concat(".sbk");
-    if (!CompileBankFile(bank, output, title, error)) {
+    if (!CompileBankFile(bank, output, title, error, waves)) {
       return false;
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sound/banks/bank_keywords.h"
+#include "tools/pack/bank_compiler.h"
 
 namespace starvane::pack {
 
@@ -18,9 +19,14 @@ struct SoundBankTitle {
 bool ReadSoundBankTitle(const std::filesystem::path& title_dir, SoundBankTitle* out,
                         std::string* error);
 
-// Compiles one source file into a bank file.
+// The waves every wave-bank recipe file (`*.toml` in `sound_dir`) lists, bank by bank:
+// each [[bank]] with its name and its [[bank.wave]] entries (name, channels) in order.
+bool ReadWaveCatalog(const std::filesystem::path& sound_dir, WaveCatalog* out, std::string* error);
+
+// Compiles one source file into a bank file; players may name the catalog's waves.
 bool CompileBankFile(const std::filesystem::path& source, const std::filesystem::path& output,
-                     const SoundBankTitle& title, std::string* error);
+                     const SoundBankTitle& title, std::string* error,
+                     const WaveCatalog& waves = {});
 
 // The bank file as source text.
 bool DumpBankFile(const std::filesystem::path& file, const SoundBankTitle& title, std::string* out,
