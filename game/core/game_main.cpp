@@ -1,7 +1,5 @@
 #include "game/core/game_main.h"
 
-#include <cstring>
-
 #include "console/kernel/clock.h"
 #include "console/kernel/threads.h"
 #include "game/core/achievements.h"
@@ -11,6 +9,7 @@
 #include "game/core/game_flow.h"
 #include "game/core/random.h"
 #include "game/core/startup_failure.h"
+#include "game/core/state_digest.h"
 #include "game/core/strings.h"
 #include "game/core/system_services.h"
 #include "game/core/title_image.h"
@@ -81,23 +80,6 @@ TimingLines MeasureTiming(uint64_t end) {
   lines.gridWorker = seconds(GetGridStepTicks()) * timing.displayUnit;
   return lines;
 }
-
-// FNV-1a over the bytes of each value.
-class StateDigest {
- public:
-  template <typename T>
-  void Add(const T& value) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char byte : bytes) {
-      hash_ = (hash_ ^ byte) * 0x100000001B3ull;
-    }
-  }
-  uint64_t value() const { return hash_; }
-
- private:
-  uint64_t hash_ = 0xCBF29CE484222325ull;
-};
 
 uint32_t PendingTaskCount() {
   uint32_t count = 0;
