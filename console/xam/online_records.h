@@ -110,10 +110,14 @@ struct StatsReadResults {
   StatsView* views = nullptr;
 };
 
-// One friend of a friends enumeration; the title reads only the XUID.
+// One friend of a friends enumeration; the title reads only the XUID. The records lie
+// 196 bytes apart, so the XUID is only 4-byte aligned.
+#pragma pack(push, 4)
 struct FriendRecord {
   uint64_t xuid = 0;
   uint8_t rest[188] = {};
 };
+#pragma pack(pop)
+static_assert(sizeof(FriendRecord) == 196);
 
 }  // namespace console::xam

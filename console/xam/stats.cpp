@@ -20,6 +20,7 @@ using kiln::system::object_ref;
 using kiln::system::XObject;
 
 constexpr uint32_t kMaxRows = 100;
+constexpr uint32_t kViewCount = 2;  // one leaderboard view per game mode
 
 // Fills an enumeration's buffer and answers its item count; none when it failed.
 using Fill = std::function<std::optional<uint32_t>(OnlineStore& store, uint8_t* buffer)>;
@@ -71,17 +72,19 @@ uint32_t CreateEnumerator(uint32_t size, Fill fill, uint32_t* buffer_size,
   return kErrorSuccess;
 }
 
-// A page of `count` rows of `view_id` starting at `first` (0-based) as the store holds
-// them when the enumeration runs; `first_of` may move the start once the rows are known.
-uint32_t CreatePageEnumerator(uint32_t view_id, uint32_t count,
-                              std::function<size_t(const std::vector<RatingRow>&)> first_of,
+// Where a page starts (0-based) in the ranked rows of its view; none for an empty page.
+using PageStart = std::function<std::optional<size_t>(const std::vector<RatingRow>&)>;
+
+// A page of `count` rows of `view_id` as the store holds them when the enumeration runs;
+// the view's total is set also when the page is empty.
+uint32_t CreatePageEnumerator(uint32_t view_id, uint32_t count, PageStart start_of,
                               uint32_t* buffer_size, kernel::Handle* enumerator) {
   return CreateEnumerator(
       StatsBufferSize(count),
-      [view_id, count, first_of = std::move(first_of)](OnlineStore& store,
+      [view_id, count, start_of = std::move(start_of)](OnlineStore& store,
                                                        uint8_t* buffer) -> std::optional<uint32_t> {
         const std::vector<RatingRow> all = store.RankedRows(view_id);
-        const size_t first = std::min(first_of(all), all.size());
+        const size_t first = std::min(start_of(all).value_or(all.size()), all.size());
         const size_t last = std::min(all.size(), first + count);
         return WriteView(buffer, view_id, static_cast<uint32_t>(all.size()),
                          std::vector<RatingRow>(all.begin() + static_cast<ptrdiff_t>(first),
@@ -90,8 +93,32 @@ uint32_t CreatePageEnumerator(uint32_t view_id, uint32_t count,
       buffer_size, enumerator);
 }
 
+// One spec naming one of the title's leaderboard views.
 bool IsOneView(uint32_t spec_count, const StatsSpec* specs) {
-  return spec_count == 1 && specs != nullptr;
+  return spec_count == 1 && specs != nullptr && specs->viewId < kViewCount;
+}
+
+// The FriendRecord entries of the players other than `own`, from the `first`th on, at
+// most `count`; answers how many were written.
+uint32_t WriteFriends(uint8_t* buffer, OnlineStore& store, uint64_t own, uint32_t first,
+                      uint32_t count) {
+  uint32_t skipped = 0;
+  uint32_t written = 0;
+  auto* out = reinterpret_cast<FriendRecord*>(buffer);
+  for (const kiln::online::Profile& profile : store.Profiles()) {
+    if (profile.xuid == own) {
+      continue;
+    }
+    if (skipped < first) {
+      ++skipped;
+      continue;
+    }
+    if (written == count) {
+      break;
+    }
+    new (&out[written++]) FriendRecord{profile.xuid, {}};
+  }
+  return written;
 }
 
 }  // namespace
@@ -105,8 +132,10 @@ uint32_t XUserCreateStatsEnumeratorByRank(uint32_t /*title_id*/, uint32_t first_
   }
   return CreatePageEnumerator(
       specs->viewId, row_count,
-      [first_rank](const std::vector<RatingRow>&) { return size_t{first_rank} - 1; }, buffer_size,
-      enumerator);
+      [first_rank](const std::vector<RatingRow>&) -> std::optional<size_t> {
+        return size_t{first_rank} - 1;
+      },
+      buffer_size, enumerator);
 }
 
 uint32_t XUserCreateStatsEnumeratorByXuid(uint32_t /*title_id*/, uint64_t xuid, uint32_t row_count,
@@ -117,21 +146,21 @@ uint32_t XUserCreateStatsEnumeratorByXuid(uint32_t /*title_id*/, uint64_t xuid, 
   }
   return CreatePageEnumerator(
       specs->viewId, row_count,
-      [xuid, row_count](const std::vector<RatingRow>& rows) -> size_t {
+      [xuid, row_count](const std::vector<RatingRow>& rows) -> std::optional<size_t> {
         auto found = std::find_if(rows.begin(), rows.end(),
                                   [xuid](const RatingRow& row) { return row.xuid == xuid; });
         if (found == rows.end()) {
-          return 0;
+          return std::nullopt;
         }
-        // The player in the middle of the page, the page inside the view.
-        const size_t at = static_cast<size_t>(found - rows.begin());
-        const size_t start = at > row_count / 2 ? at - row_count / 2 : 0;
-        return std::min(start, rows.size() > row_count ? rows.size() - row_count : 0);
+        // Pages are aligned to their size, so paging on by rank from here meets the
+        // same pages.
+        const auto at = static_cast<size_t>(found - rows.begin());
+        return at / row_count * row_count;
       },
       buffer_size, enumerator);
 }
 
-uint32_t XFriendsCreateEnumerator(uint32_t user_index, uint32_t /*first*/, uint32_t count,
+uint32_t XFriendsCreateEnumerator(uint32_t user_index, uint32_t first, uint32_t count,
                                   uint32_t* buffer_size, kernel::Handle* enumerator) {
   if (count == 0 || count > kMaxRows) {
     return kErrorInvalidParameter;
@@ -141,7 +170,12 @@ uint32_t XFriendsCreateEnumerator(uint32_t user_index, uint32_t /*first*/, uint3
   }
   return CreateEnumerator(
       static_cast<uint32_t>(count * sizeof(FriendRecord)),
-      [](OnlineStore&, uint8_t*) -> std::optional<uint32_t> { return 0; }, buffer_size, enumerator);
+      [user_index, first, count](OnlineStore& store, uint8_t* buffer) -> std::optional<uint32_t> {
+        // A player signed out since has no friends to list.
+        const std::optional<kiln::online::Profile> own = store.SlotProfile(user_index);
+        return own ? WriteFriends(buffer, store, own->xuid, first, count) : 0;
+      },
+      buffer_size, enumerator);
 }
 
 uint32_t XEnumerate(kernel::Handle handle, void* buffer, uint32_t buffer_size,

@@ -176,7 +176,7 @@ std::vector<RatingRow> OnlineStore::RankedRows(uint32_t view_id) {
   std::vector<Profile> profiles = Profiles();
   Statement select(db_,
                    "SELECT rowid, xuid, rating FROM leaderboard WHERE view_id = ?1 "
-                   "ORDER BY rating DESC, seq ASC");
+                   "ORDER BY rating DESC, seq ASC, xuid ASC");
   select.Bind(1, int64_t{view_id});
   while (select.Step() == SQLITE_ROW) {
     const auto xuid = static_cast<uint64_t>(select.Int(1));

@@ -49,7 +49,7 @@ struct ViewRating {
 // One row of a leaderboard view.
 struct RatingRow {
   uint64_t xuid = 0;
-  uint32_t rank = 0;  // 1-based, by rating (the earlier write first among equals)
+  uint32_t rank = 0;  // 1-based, by rating (the earlier write, then the lower XUID, first)
   int64_t rating = 0;
   std::string gamertag;
 };

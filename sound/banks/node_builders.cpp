@@ -8,9 +8,12 @@
 #include "sound/banks/kinds/list_nodes.h"
 #include "sound/banks/kinds/multi_wave_player.h"
 #include "sound/banks/kinds/panned_submix.h"
+#include "sound/banks/kinds/parameter_list_nodes.h"
 #include "sound/banks/kinds/plain_submix.h"
 #include "sound/banks/kinds/power_node.h"
 #include "sound/banks/kinds/random_nodes.h"
+#include "sound/banks/kinds/readback_nodes.h"
+#include "sound/banks/kinds/reverb_block_nodes.h"
 #include "sound/banks/kinds/sample_hold_node.h"
 #include "sound/banks/kinds/sine_node.h"
 #include "sound/banks/kinds/single_wave_player.h"
@@ -52,6 +55,22 @@ std::span<const NodeBuilder> GameNodeBuilders() {
       {18, &CreatePoolNode<CrossfadeNode>, &InitAs<CrossfadeNode, &InitCrossfadeNode>},
       {19, &CreatePoolNode<PowerNode>, &InitAs<PowerNode, &InitPowerNode>},
       {20, &CreatePoolNode<SwitchNode>, &InitAs<SwitchNode, &InitSwitchNode>},
+      {21, &CreatePoolNode<EffectParameterBlockNode>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {22, &CreatePoolNode<ReverbParameterBlockNode>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {23, &CreatePoolNode<EffectParamNode30>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {24, &CreatePoolNode<EffectParamNode29>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {25, &CreatePoolNode<EffectParamNode46>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {26, &CreatePoolNode<EffectParamNode47>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {27, &CreatePoolNode<EffectParamNode31>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {28, &CreatePoolNode<EffectParamNode32>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {29, &CreatePoolNode<EffectParamNode33>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {30, &CreatePoolNode<EffectParamNode34>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {31, &CreatePoolNode<EffectParamNode35>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {32, &CreatePoolNode<EffectParamNode49>, &InitAs<EffectParamNode, &InitEffectParamNode>},
+      {33, &CreatePoolNode<PeakReadbackNode>, &InitAs<ReadbackNode, &InitReadbackNode>},
+      {34, &CreatePoolNode<RmsReadbackNode>, &InitAs<ReadbackNode, &InitReadbackNode>},
+      {35, &CreatePoolNode<BlockReadbackNode50>, &InitAs<ReadbackNode, &InitReadbackNode>},
+      {36, &CreatePoolNode<BlockReadbackNode51>, &InitAs<ReadbackNode, &InitReadbackNode>},
       {37, &CreatePoolNode<TableLookupNode>, &InitAs<TableLookupNode, &InitTableLookupNode>},
       {38, &CreatePoolNode<TimerNode>, &InitAs<TimerNode, &InitTimerNode>},
       {39, &CreatePoolNode<MultiWavePlayerNode>, &InitAs<MultiWavePlayerNode, &InitMultiWavePlayerNode>},

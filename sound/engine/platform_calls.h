@@ -24,6 +24,8 @@ struct SoundPlatformCalls {
   decltype(&console::AudioVoiceSetOutputRouting) setOutputRouting =
       &console::AudioVoiceSetOutputRouting;
   decltype(&console::AudioVoiceRelease) release = &console::AudioVoiceRelease;
+  decltype(&console::AudioVoiceSetParameters) setParameters = &console::AudioVoiceSetParameters;
+  decltype(&console::AudioVoiceGetParameters) getParameters = &console::AudioVoiceGetParameters;
 
   decltype(&console::kernel::CreateFile) createFile = &console::kernel::CreateFile;
   decltype(&console::kernel::GetFileSize) getFileSize = &console::kernel::GetFileSize;

@@ -10,6 +10,7 @@
 #include "game/core/title_image.h"
 #include "sound/banks/bank_parser.h"
 #include "sound/banks/bank_update.h"
+#include "sound/banks/kinds/effect_block_tuning.h"
 #include "sound/banks/kinds/kind_tuning.h"
 #include "sound/banks/kinds/submix_tuning.h"
 #include "sound/engine/sound_engine.h"
@@ -71,6 +72,7 @@ void StartSoundThread() {
     effects = BindAudioEffectTuning(GetTitleData());
     SoundSystem().tuning = BindSoundSystemTuning(GetTitleData());
     sound::SetSubmixTuning(sound::BindSubmixTuning(GetTitleData()));
+    sound::SetEffectBlockTuning(sound::BindEffectBlockTuning(GetTitleData()));
   } catch (const TitleDataError& error) {
     ReportStartupFailure(
         fmt::format("The sound engine's title data cannot be used: {}", error.what()));

@@ -219,25 +219,29 @@ TEST_F(LeaderboardTest, ARequestInFlightFoldsFurtherOnesIntoOneRefresh) {
 
 TEST_F(LeaderboardTest, TheStoreFillsEveryView) {
   // Eleven rivals above the player, on the first board only.
+  std::vector<uint64_t> rivals;
   for (int i = 0; i < 11; ++i) {
-    const uint64_t xuid = *store().CreateProfile("RIVAL " + std::to_string(i));
-    ASSERT_TRUE(store().WriteRatings(xuid, std::vector<kiln::online::ViewRating>{{0, 9000 - i}}));
+    rivals.push_back(*store().CreateProfile("RIVAL " + std::to_string(i)));
+    ASSERT_TRUE(
+        store().WriteRatings(rivals.back(), std::vector<kiln::online::ViewRating>{{0, 9000 - i}}));
   }
   ASSERT_TRUE(store().WriteRatings(kiln::online::kLocalUserXuid,
                                    std::vector<kiln::online::ViewRating>{{0, 100}}));
   const LeaderboardData& board = GetLeaderboardData();
 
-  OpenLeaderboards();  // friends: the store keeps none, so the player alone
+  OpenLeaderboards();  // friends: every other profile, so all twelve rows
   RunFrames(4);
   EXPECT_EQ(board.inFlight, 0);
-  EXPECT_THAT(PageRanks(), ElementsAre(12u));
-  EXPECT_STREQ(board.page[0].gamertag, kiln::online::kFirstGamertag);
+  EXPECT_EQ(board.totalRows, 12);
+  EXPECT_THAT(PageRanks(), ElementsAre(3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u));
+  EXPECT_STREQ(board.page[board.cursor].gamertag, kiln::online::kFirstGamertag);
 
-  NextLeaderboardView();  // around me
+  NextLeaderboardView();  // around me: the player's page of ten
   RunFrames(4);
   EXPECT_EQ(board.totalRows, 12);
+  EXPECT_THAT(PageRanks(), ElementsAre(11u, 12u));
+  EXPECT_EQ(board.firstRow, 10);
   EXPECT_EQ(board.page[board.cursor].xuid, kiln::online::kLocalUserXuid);
-  EXPECT_EQ(board.page[board.cursor].rank, 12u);
 
   NextLeaderboardView();  // overall
   RunFrames(4);
@@ -248,6 +252,19 @@ TEST_F(LeaderboardTest, TheStoreFillsEveryView) {
   RunFrames(4);
   EXPECT_EQ(board.noData, 1);
   EXPECT_EQ(board.shownRows, 0);
+
+  // One rival scores on the second board; around me finds no row of the player there
+  // and falls back to the board by rank.
+  ASSERT_TRUE(store().WriteRatings(rivals[0], std::vector<kiln::online::ViewRating>{{1, 700}}));
+  NextLeaderboardView();  // friends
+  RunFrames(4);
+  NextLeaderboardView();  // around me
+  RunFrames(8);
+  EXPECT_EQ(board.inFlight, 0);
+  EXPECT_EQ(board.noData, 0);
+  EXPECT_EQ(board.totalRows, 1);
+  EXPECT_THAT(PageRanks(), ElementsAre(1u));
+  EXPECT_EQ(board.page[0].xuid, rivals[0]);
 }
 
 }  // namespace

@@ -125,12 +125,11 @@ TEST_F(ReadTasksTest, PagesByRankAndAroundAPlayer) {
        },
        {"1:P12:1200", "2:P11:1100", "3:P10:1000", "4:P9:900", "5:P8:800", "6:P7:700", "7:P6:600",
         "8:P5:500", "9:P4:400", "10:P3:300"}},
-      {"around the last player: the page stays inside the view",
+      {"around the last player: its page of ten",
        [this](Deliveries* d) {
          return std::make_unique<Recorded<StatsByXuidTask>>(d, 0u, xuids_[0]);
        },
-       {"3:P10:1000", "4:P9:900", "5:P8:800", "6:P7:700", "7:P6:600", "8:P5:500", "9:P4:400",
-        "10:P3:300", "11:P2:200", "12:P1:100"}},
+       {"11:P2:200", "12:P1:100"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,9 +174,14 @@ TEST_F(ReadTasksTest, ReadsThatDeliverNothingDeliverNullOnce) {
     EXPECT_THAT(deliveries.calls, ElementsAre(ElementsAre("null")));
   }
   std::vector<int> friends;
-  RunTask(std::make_unique<Friends>(&friends, 0));
   RunTask(std::make_unique<Friends>(&friends, 3));
-  EXPECT_THAT(friends, ElementsAre(-1, -1)) << "the local store keeps no friends";
+  EXPECT_THAT(friends, ElementsAre(-1)) << "nobody signed in on slot 3";
+}
+
+TEST_F(ReadTasksTest, FriendsAreDeliveredWithTheirCount) {
+  std::vector<int> friends;
+  RunTask(std::make_unique<Friends>(&friends, 0));
+  EXPECT_THAT(friends, ElementsAre(12)) << "every profile but slot 0's";
 }
 
 }  // namespace

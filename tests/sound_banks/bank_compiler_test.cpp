@@ -195,6 +195,11 @@ TEST(BankCompiler, RefusesWithTheLine) {
        "constant low value=-1\nhigh_pass f input=k cutoff=low\n", 4, "at least 0"},
       {"fixed bound above the signed range", "fixed_random_int r low=0 high=2147483648\n", 3,
        "does not fit"},
+      {"effect without a required input", "effect_param_33 lp input_0=k input_3=k\n", 3,
+       "effect_param_33 'lp' needs input_1="},
+      {"reverb block without its first input", "effect_param_48 room input_1=k\n", 3,
+       "needs input_0="},
+      {"native block without a required input", "effect_param_38 room\n", 3, "needs input_0="},
       {"fixed bound below the signed range", "fixed_random_int r low=-2147483649\n", 3,
        "does not fit"},
   };

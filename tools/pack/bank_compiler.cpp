@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "sound/banks/big_endian.h"
+#include "sound/banks/kinds/effect_param_layouts.h"
 #include "sound/banks/string_table.h"
 #include "tools/pack/cue_assembler.h"
 
@@ -162,6 +163,7 @@ class Compiler {
     sound::StoreBe32(record.data(), Intern(node.name, node.line));
     EncodeFields(kind.fields, node.fields, node.line, &record, PointCount(node));
     CheckConstantInputs(node, record);
+    CheckEffectInputs(node, record);
     if (kind.type_id == kMultiWavePlayerTypeId) {
       const uint32_t voices = sound::LoadBe32(record.data() + 8);
       if (voices < 1 || voices > kMaxPlayerVoices) {
@@ -188,6 +190,20 @@ class Compiler {
       if (!rule.usable(value)) {
         throw Refusal(node.line, fmt::format("{}={} is a constant of {}; it must be {}", rule.field,
                                              s_.nodes[input].name, value, rule.wanted));
+      }
+    }
+  }
+
+  // The effect kinds read every input their layout does not mark optional.
+  void CheckEffectInputs(const SourceNode& node, const std::vector<uint8_t>& record) {
+    const sound::EffectParamLayout* layout = sound::FindEffectParamLayout(node.kind->type_id);
+    if (layout == nullptr) {
+      return;
+    }
+    for (uint32_t i = 0; i < layout->inputCount; ++i) {
+      if (!layout->Optional(i) && sound::LoadBe16(record.data() + 4 + 2 * i) == 0xFFFF) {
+        throw Refusal(node.line, fmt::format("{} '{}' needs input_{}=",
+                                             k_.kinds[node.kind->position - 1], node.name, i));
       }
     }
   }
