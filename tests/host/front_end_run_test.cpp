@@ -1,6 +1,7 @@
 // The real program through the menus: a scripted game paused, resumed, paused again and
-// quit, then the program left from the main menu; and the sound options' frames as left
-// and right change a volume.
+// quit, then the program left from the main menu; a second-mode game played to its end,
+// its results left with B, then the program left from the main menu; and the sound
+// options' frames as left and right change a volume.
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,6 +76,29 @@ TEST(FrontEndRun, PauseResumeQuitAndLeaveEndTheProgramByItself) {
                                               "GameOver", "FrontEnd"));
   EXPECT_THAT(log, HasSubstr("XLaunchNewImage(system:\\menu): closing the title"));
   EXPECT_THAT(log, ::testing::Not(HasSubstr("Frame 1999 ")));
+}
+
+TEST(FrontEndRun, SecondModeGameEndsByItselfAndBLeavesTheResults) {
+  ProgramSandbox sandbox;
+  std::string script = "0 0 -\n" + Tap(5, "START");
+  script += Tap(130, "A") + Tap(200, "DPAD_DOWN") + Tap(220, "A");  // Play, the second mode
+  // Idle sticks lose the three lives; the results follow the game over.
+  script += Tap(1600, "B");
+  for (int frame : {1670, 1680, 1690, 1700}) {
+    script += Tap(frame, "DPAD_DOWN");  // the main menu again: down to Exit
+  }
+  script += Tap(1710, "A") + Tap(1730, "DPAD_DOWN") + Tap(1740, "A");  // Yes
+  sandbox.WriteFile("pads.script", script);
+  auto result = sandbox.Run(
+      {"--game_data_root=" + GameData(), "--gpu_plugin=", "--log_file=run.log", "--log_level=debug",
+       "--user_data_root=" + (sandbox.folder() / "user").string(), "--kiln_unpaced=true",
+       "--kiln_input_script=pads.script", "--kiln_exit_after_frames=3000"},
+      kHeadless);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string log = sandbox.ReadFile("run.log");
+  EXPECT_THAT(EnteredStates(log), ElementsAre("Starting", "Playing", "GameOver", "FrontEnd"));
+  EXPECT_THAT(log, HasSubstr("XLaunchNewImage(system:\\menu): closing the title"));
+  EXPECT_THAT(log, ::testing::Not(HasSubstr("Frame 2999 ")));
 }
 
 struct SoundOptionsRun {
