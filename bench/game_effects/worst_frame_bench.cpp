@@ -100,6 +100,7 @@ int32_t BatchBuffersUsed() {
 struct FrameFigures {
   std::vector<double> world, particles, render, main, worker;
   int32_t peakBatchBuffers = 0;
+  int32_t peakParticles = 0;
 };
 
 // One frame as the title plays it, timed.
@@ -119,6 +120,7 @@ void PlayFrame(FrameFigures& figures, uint64_t frequency) {
   figures.world.push_back(MicrosSince(mark));
   UpdateParticles();
   figures.particles.push_back(MicrosSince(mark));
+  figures.peakParticles = std::max(figures.peakParticles, ParticleCount());
   ResetFrameState();
   RenderFrame();
   figures.render.push_back(MicrosSince(mark) - waitedUs);
@@ -156,6 +158,7 @@ void RunScene(benchmark::State& state, const LateSwarm& scene, int32_t particles
   ReportSamples(state, "main", figures.main);
   ReportSamples(state, "worker", figures.worker);
   state.counters["peak_batch_buffers"] = figures.peakBatchBuffers;
+  state.counters["peak_particles"] = figures.peakParticles;
 }
 
 void BM_WorstFirstModeFrame(benchmark::State& state) {

@@ -14,19 +14,6 @@ int32_t ShotCellOf(float coordinate) {
 
 }  // namespace
 
-bool GridForcePathAvailable(GridForcePath path) {
-  if (path == GridForcePath::kAvx2) {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  }
-  return true;
-}
-
-GridForcePath BestGridForcePath() {
-  static const GridForcePath best =
-      GridForcePathAvailable(GridForcePath::kAvx2) ? GridForcePath::kAvx2 : GridForcePath::kScalar;
-  return best;
-}
-
 void ApplyShotTerms(GridPoint& p, const GridInfluences& in, const GridTuning& t) {
   const float h = t.shipPush;
   const int32_t cx0 = ShotCellOf(p.x - h), cx1 = ShotCellOf(p.x + h);
@@ -100,10 +87,10 @@ void ApplyObjectTerms(GridPoint& p, const GridInfluences& in, const GridTuning& 
   }
 }
 
-void ApplyGridForces(GridForcePath path, GridPoint* points, int32_t count,
+void ApplyGridForces(SimdPath path, GridPoint* points, int32_t count,
                      const GridInfluences& influences, const GridTuning& tuning) {
   int32_t k = 0;
-  if (path == GridForcePath::kAvx2) {
+  if (path == SimdPath::kAvx2) {
     for (; k + 8 <= count; k += 8) {
       ApplyObjectTermsAvx2(points + k, influences, tuning);
       for (int32_t lane = 0; lane < 8; ++lane) {

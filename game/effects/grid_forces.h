@@ -12,13 +12,8 @@
 
 namespace starvane {
 
-// Whether this processor can take `path`.
-bool GridForcePathAvailable(GridForcePath path);
-// The fastest available path.
-GridForcePath BestGridForcePath();
-
 // Every term on `count` consecutive points.
-void ApplyGridForces(GridForcePath path, GridPoint* points, int32_t count,
+void ApplyGridForces(SimdPath path, GridPoint* points, int32_t count,
                      const GridInfluences& influences, const GridTuning& tuning);
 
 // The scalar forms, which the wide path also uses: the object terms of one point, and its

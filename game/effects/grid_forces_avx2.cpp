@@ -2,37 +2,24 @@
 // form's operations in the same order (IEEE products, sums, fused multiply-adds, division
 // and square root round the same way), and a term a lane skips leaves its velocity as it
 // was, so the result is bit for bit the scalar one.
-#include <immintrin.h>
-
+#include "game/effects/avx2_lanes.h"
 #include "game/effects/grid_forces.h"
 
 namespace starvane {
 namespace {
 
-#define STARVANE_AVX2 __attribute__((target("avx2,fma")))
+using avx2::ClampBelow8;
+using avx2::Negate;
+using avx2::Set;
 
 struct Lanes {
   __m256 x, y, vx, vy;
 };
 
-STARVANE_AVX2 __m256 Set(float v) {
-  return _mm256_set1_ps(v);
-}
-
-// ClampBelow: the value where (limit - value) >= 0, else the substitute (NaN included).
-STARVANE_AVX2 __m256 ClampBelow8(__m256 value, float limit, float substitute) {
-  const __m256 keep = _mm256_cmp_ps(_mm256_sub_ps(Set(limit), value), Set(0.0f), _CMP_GE_OQ);
-  return _mm256_blendv_ps(Set(substitute), value, keep);
-}
-
 // Adds (kx, ky) x factor to the velocity of the lanes in `mask`.
 STARVANE_AVX2 void AddWhere(Lanes& l, __m256 mask, __m256 kx, __m256 ky, __m256 factor) {
-  l.vx = _mm256_blendv_ps(l.vx, _mm256_fmadd_ps(kx, factor, l.vx), mask);
-  l.vy = _mm256_blendv_ps(l.vy, _mm256_fmadd_ps(ky, factor, l.vy), mask);
-}
-
-STARVANE_AVX2 __m256 Negate(__m256 v) {
-  return _mm256_xor_ps(v, Set(-0.0f));
+  l.vx = avx2::Where(mask, _mm256_fmadd_ps(kx, factor, l.vx), l.vx);
+  l.vy = avx2::Where(mask, _mm256_fmadd_ps(ky, factor, l.vy), l.vy);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/core/title_data.h"
 #include "game/effects/grid.h"
 #include "game/effects/grid_tuning.h"
+#include "game/effects/simd_path.h"
 
 namespace starvane {
 
@@ -55,9 +56,8 @@ void GatherGridInfluences(GridInfluences* influences);
 // One step of the 131 x 87 interior points in place; the border stays as it is. The
 // forces take the fastest path the processor has, or the one given.
 void StepGrid(GridPoint* points, const GridInfluences& influences, const GridTuning& tuning);
-// The scalar path, and eight points at once where the processor has AVX2 and FMA.
-enum class GridForcePath { kScalar, kAvx2 };
-void StepGrid(GridForcePath path, GridPoint* points, const GridInfluences& influences,
+// The step on the path given.
+void StepGrid(SimdPath path, GridPoint* points, const GridInfluences& influences,
               const GridTuning& tuning);
 
 // The gather and the step, on the title's grid; the worker's job.

@@ -70,10 +70,10 @@ void GridInfluences::AddPushing(Point2 at) {
 }
 
 void StepGrid(GridPoint* points, const GridInfluences& influences, const GridTuning& tuning) {
-  StepGrid(BestGridForcePath(), points, influences, tuning);
+  StepGrid(BestSimdPath(), points, influences, tuning);
 }
 
-void StepGrid(GridForcePath path, GridPoint* points, const GridInfluences& influences,
+void StepGrid(SimdPath path, GridPoint* points, const GridInfluences& influences,
               const GridTuning& tuning) {
   for (int32_t i = 1; i < kGridRows - 1; ++i) {
     ApplyGridForces(path, points + i * kGridColumns + 1, kGridColumns - 2, influences, tuning);

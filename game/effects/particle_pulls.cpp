@@ -1,6 +1,5 @@
 #include "game/effects/particle_pulls.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/core/float_ops.h"
@@ -13,52 +12,65 @@ namespace {
 
 ParticlePullTuning pullTuning;
 
-constexpr int32_t kBlock = 256;
-
-// A block of particles as separate lanes, so each term is one loop across particles.
-struct Lanes {
-  int32_t count = 0;
-  float x[kBlock], y[kBlock], vx[kBlock], vy[kBlock];
-  bool free[kBlock];  // pulled at all
-};
-
-void Attract(Lanes& l, Point2 a, const ParticlePullTuning& t) {
-  for (int32_t j = 0; j < l.count; ++j) {
-    const float dx = a.x - l.x[j], dy = a.y - l.y[j];
-    const float q = dx * dx + dy * dy;
-    const float f = ClampBelow(t.attractPull / q, t.unit, t.capValue);
-    const float wx = dx + f * (dy - dx), wy = dy + f * (-dx - dy);
-    const float length = std::sqrt(wx * wx + wy * wy);
-    const bool acts = l.free[j] && !(q < 1.0f);
-    l.vx[j] = acts ? l.vx[j] + f * wx / length : l.vx[j];
-    l.vy[j] = acts ? l.vy[j] + f * wy / length : l.vy[j];
+// The scalar path, one particle and one term at a time.
+void Attract(Particle& p, Point2 a, const ParticlePullTuning& t) {
+  const float dx = a.x - p.x, dy = a.y - p.y;
+  const float q = dx * dx + dy * dy;
+  if (q < 1.0f) {
+    return;
   }
+  const float f = ClampBelow(t.attractPull / q, t.unit, t.capValue);
+  const float wx = dx + f * (dy - dx), wy = dy + f * (-dx - dy);
+  const float length = std::sqrt(wx * wx + wy * wy);
+  p.vx = p.vx + f * wx / length;
+  p.vy = p.vy + f * wy / length;
 }
 
-void Repel(Lanes& l, const ParticleRepulsion& r, const ParticlePullTuning& t) {
-  for (int32_t j = 0; j < l.count; ++j) {
-    const float dx = r.x - l.x[j], dy = r.y - l.y[j];
-    const float d = std::sqrt(dx * dx + dy * dy);
-    const float f = ClampBelow(t.repelNumerator / d, t.unit, t.capValue);
-    const bool acts = l.free[j] && !(d < 1.0f);
-    l.vx[j] = acts ? l.vx[j] - r.strength * f * dx / d : l.vx[j];
-    l.vy[j] = acts ? l.vy[j] - r.strength * f * dy / d : l.vy[j];
+void Repel(Particle& p, const ParticleRepulsion& r, const ParticlePullTuning& t) {
+  const float dx = r.x - p.x, dy = r.y - p.y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  if (d < 1.0f) {
+    return;
   }
+  const float f = ClampBelow(t.repelNumerator / d, t.unit, t.capValue);
+  p.vx = p.vx - r.strength * f * dx / d;
+  p.vy = p.vy - r.strength * f * dy / d;
 }
 
-void Sweep(Lanes& l, const ParticleSweep& s, const ParticlePullTuning& t, float push) {
-  for (int32_t j = 0; j < l.count; ++j) {
-    const float dx = s.x - l.x[j], dy = s.y - l.y[j];
-    const float q = dx * dx + dy * dy;
-    const float root = std::sqrt(q);
-    const float ux = dx / root, uy = dy / root;
-    const float side = s.cosine * uy - s.sine * ux > 0.0f ? t.deflectSideFactor : 1.0f;
-    const float px = uy * side, py = -ux * side;
-    const float length = std::sqrt(px * px + py * py);
-    const bool inFront = -(s.cosine * ux + s.sine * uy) > t.deflectCone;
-    const bool acts = l.free[j] && q >= 1.0f && q < t.deflectReachSquared && inFront;
-    l.vx[j] = acts ? l.vx[j] + push * px / length : l.vx[j];
-    l.vy[j] = acts ? l.vy[j] + push * py / length : l.vy[j];
+void Sweep(Particle& p, const ParticleSweep& s, const ParticlePullTuning& t, float push) {
+  const float dx = s.x - p.x, dy = s.y - p.y;
+  const float q = dx * dx + dy * dy;
+  if (!(q >= 1.0f && q < t.deflectReachSquared)) {
+    return;
+  }
+  const float root = std::sqrt(q);
+  const float ux = dx / root, uy = dy / root;
+  if (!(-(s.cosine * ux + s.sine * uy) > t.deflectCone)) {
+    return;  // behind the deflector or beside its cone
+  }
+  const float side = s.cosine * uy - s.sine * ux > 0.0f ? t.deflectSideFactor : 1.0f;
+  const float px = uy * side, py = -ux * side;
+  const float length = std::sqrt(px * px + py * py);
+  p.vx = p.vx + push * px / length;
+  p.vy = p.vy + push * py / length;
+}
+
+void ApplyParticlePullsScalar(Particle* particles, int32_t count, const ParticleWells& wells,
+                              const ParticlePullTuning& t, float push) {
+  for (int32_t j = 0; j < count; ++j) {
+    Particle& p = particles[j];
+    if ((p.flags & ParticleIgnoreWells) != 0) {
+      continue;
+    }
+    for (int32_t i = 0; i < wells.attractionCount; ++i) {
+      Attract(p, wells.attraction[i], t);
+    }
+    for (int32_t i = 0; i < wells.repulsionCount; ++i) {
+      Repel(p, wells.repulsion[i], t);
+    }
+    for (const ParticleSweep& sweep : wells.sweeps) {
+      Sweep(p, sweep, t, push);
+    }
   }
 }
 
@@ -115,34 +127,19 @@ void GatherParticleWells(ParticleWells* wells) {
 
 void ApplyParticlePulls(Particle* particles, int32_t count, const ParticleWells& wells,
                         const ParticlePullTuning& t, float frameStep) {
+  ApplyParticlePulls(BestSimdPath(), particles, count, wells, t, frameStep);
+}
+
+void ApplyParticlePulls(SimdPath path, Particle* particles, int32_t count,
+                        const ParticleWells& wells, const ParticlePullTuning& t, float frameStep) {
   if (wells.attractionCount == 0 && wells.repulsionCount == 0 && wells.sweeps.empty()) {
     return;
   }
   const float push = frameStep * t.deflectPush;
-  static Lanes lanes;
-  for (int32_t base = 0; base < count; base += kBlock) {
-    lanes.count = std::min(kBlock, count - base);
-    for (int32_t j = 0; j < lanes.count; ++j) {
-      const Particle& p = particles[base + j];
-      lanes.x[j] = p.x;
-      lanes.y[j] = p.y;
-      lanes.vx[j] = p.vx;
-      lanes.vy[j] = p.vy;
-      lanes.free[j] = (p.flags & ParticleIgnoreWells) == 0;
-    }
-    for (int32_t i = 0; i < wells.attractionCount; ++i) {
-      Attract(lanes, wells.attraction[i], t);
-    }
-    for (int32_t i = 0; i < wells.repulsionCount; ++i) {
-      Repel(lanes, wells.repulsion[i], t);
-    }
-    for (const ParticleSweep& sweep : wells.sweeps) {
-      Sweep(lanes, sweep, t, push);
-    }
-    for (int32_t j = 0; j < lanes.count; ++j) {
-      particles[base + j].vx = lanes.vx[j];
-      particles[base + j].vy = lanes.vy[j];
-    }
+  if (path == SimdPath::kAvx2) {
+    ApplyParticlePullsAvx2(particles, count, wells, t, push);
+  } else {
+    ApplyParticlePullsScalar(particles, count, wells, t, push);
   }
 }
 

@@ -2,7 +2,7 @@
 // spiral (or push them away in a frame in which they were hit or swallowed something),
 // and deflectors that just turned a shot sweep the particles in front of them sideways.
 // The sources are gathered once per update; each term then depends only on a particle's
-// position, so the terms run across a block of particles at a time.
+// position, so the wide path takes eight particles at a time.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 
 #include "game/core/title_data.h"
 #include "game/effects/particles.h"
+#include "game/effects/simd_path.h"
 
 namespace starvane {
 
@@ -54,8 +55,15 @@ struct ParticleWells {
 void GatherParticleWells(ParticleWells* wells);
 
 // Adds every term to particles 0 .. count - 1 in order: attraction points, repulsion
-// points, sweeps. Particles flagged ParticleIgnoreWells are left alone.
+// points, sweeps. Particles flagged ParticleIgnoreWells are left alone. The first form
+// takes the fastest path the processor has; both paths give the same bits.
 void ApplyParticlePulls(Particle* particles, int32_t count, const ParticleWells& wells,
                         const ParticlePullTuning& tuning, float frameStep);
+void ApplyParticlePulls(SimdPath path, Particle* particles, int32_t count,
+                        const ParticleWells& wells, const ParticlePullTuning& tuning,
+                        float frameStep);
+// The AVX2 path; `push` is the frame's sweep push (frame step x DeflectPush).
+void ApplyParticlePullsAvx2(Particle* particles, int32_t count, const ParticleWells& wells,
+                            const ParticlePullTuning& tuning, float push);
 
 }  // namespace starvane

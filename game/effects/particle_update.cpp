@@ -12,6 +12,13 @@
 #include "game/effects/particle_pulls.h"
 #include "game/effects/particle_state.h"
 
+// The update is built twice, for processors with AVX2 and FMA (where std::fma is one
+// instruction rather than a library call) and for any other, and the loader picks one. A
+// fused multiply-add rounds once either way, so both give the same bits. The helpers are
+// always inlined, so they take the build of their caller.
+#define STARVANE_PER_PROCESSOR __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define STARVANE_INLINE [[gnu::always_inline]] inline
+
 namespace starvane {
 namespace {
 
@@ -24,7 +31,7 @@ struct Streak {
   Point2 tail, head, d, n;
 };
 
-Streak StreakOf(const Particle& p, const ParticleTuning& t) {
+STARVANE_INLINE Streak StreakOf(const Particle& p, const ParticleTuning& t) {
   Streak s;
   s.tail = {p.x - p.vx, p.y - p.vy};
   s.head = {p.x + p.vx, p.y + p.vy};
@@ -40,8 +47,8 @@ Streak StreakOf(const Particle& p, const ParticleTuning& t) {
 }
 
 // Corners T - e d + a n, T - e d - a n, H + e d - a n, H + e d + a n.
-void WriteStreakQuad(Vertex2D* v, const Streak& s, float a, float e, float r, float g, float b,
-                     float alpha) {
+STARVANE_INLINE void WriteStreakQuad(Vertex2D* v, const Streak& s, float a, float e, float r,
+                                     float g, float b, float alpha) {
   const float tx = std::fma(-e, s.d.x, s.tail.x), ty = std::fma(-e, s.d.y, s.tail.y);
   const float hx = std::fma(e, s.d.x, s.head.x), hy = std::fma(e, s.d.y, s.head.y);
   const float xs[4] = {std::fma(a, s.n.x, tx), std::fma(-a, s.n.x, tx), std::fma(-a, s.n.x, hx),
@@ -58,7 +65,7 @@ void WriteStreakQuad(Vertex2D* v, const Streak& s, float a, float e, float r, fl
   }
 }
 
-void SlowDown(Particle& p, const ParticleTuning& t) {
+STARVANE_INLINE void SlowDown(Particle& p, const ParticleTuning& t) {
   const float s = ClampAbove(p.speed - t.speedDecay, t.minSpeed, t.minSpeedValue);
   if (p.speed > 0.0f) {  // a particle at rest stays at rest
     const float k = t.velocityGain / p.speed * s;
@@ -67,7 +74,7 @@ void SlowDown(Particle& p, const ParticleTuning& t) {
   }
 }
 
-void Bounce(Particle& p, const ParticleTuning& t) {
+STARVANE_INLINE void Bounce(Particle& p, const ParticleTuning& t) {
   Point2 position{p.x, p.y};
   Point2 normal{0.0f, 0.0f};
   if (!BoundsOffsetOfRect(&position, &normal)) {
@@ -81,7 +88,7 @@ void Bounce(Particle& p, const ParticleTuning& t) {
 }
 
 // The whitening weight: 0 up to the speed offset, 1 from one unit above it.
-float WhiteWeight(float sk, const ParticleTuning& t) {
+STARVANE_INLINE float WhiteWeight(float sk, const ParticleTuning& t) {
   const float w0 = (sk - t.reflect) * t.unit;
   if (!(w0 > 0.0f)) {
     return t.whiteFloorValue;
@@ -92,7 +99,7 @@ float WhiteWeight(float sk, const ParticleTuning& t) {
   return w0;
 }
 
-void Recolour(Particle& p, const ParticleTuning& t) {
+STARVANE_INLINE void Recolour(Particle& p, const ParticleTuning& t) {
   const float fade = ClampBelow(p.life * t.fadeRate, t.fadeCap, t.fadeCapValue);
   p.speed = std::sqrt(std::fma(p.vy, p.vy, p.vx * p.vx));
   const float sk = p.speed * t.blend;
@@ -112,7 +119,8 @@ void Recolour(Particle& p, const ParticleTuning& t) {
   }
 }
 
-void WriteQuads(const Particle& p, const ParticleTuning& t, Vertex2D* sharp, Vertex2D* glow) {
+STARVANE_INLINE void WriteQuads(const Particle& p, const ParticleTuning& t, Vertex2D* sharp,
+                                Vertex2D* glow) {
   const Streak s = StreakOf(p, t);
   WriteStreakQuad(glow, s, t.glowWidth, t.glowExtend, p.red, p.green, p.blue,
                   p.alpha * t.glowAlpha);
@@ -129,7 +137,7 @@ uint32_t LockLength(int32_t count, uint32_t verticesPerParticle) {
 
 }  // namespace
 
-void UpdateParticles() {
+STARVANE_PER_PROCESSOR void UpdateParticles() {
   detail::ParticleState& state = detail::Particles();
   const ParticleTuning& t = GetParticleTuning();
   static ParticleWells wells;  // its sweep table keeps its room between updates

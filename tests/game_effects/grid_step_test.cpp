@@ -147,7 +147,7 @@ TEST_F(GridStepTest, ShotsPushWithinTheirRadiusInclusiveAndAcrossTheCellSeam) {
 }
 
 TEST_F(GridStepTest, WideAndScalarPathsGiveTheSameBits) {
-  if (!GridForcePathAvailable(GridForcePath::kAvx2)) {
+  if (!SimdPathAvailable(SimdPath::kAvx2)) {
     GTEST_SKIP() << "no AVX2 and FMA here";
   }
   for (int k = 0; k < kGridAttractorCapacity; ++k) {
@@ -163,8 +163,8 @@ TEST_F(GridStepTest, WideAndScalarPathsGiveTheSameBits) {
   PlaceShots({{-10.0f, 0.0f, 100.0f}, {5.0f, 3.0f, 196.0f}, {250.0f, -100.0f, 64.0f}});
   std::vector<GridPoint> scalar = Snapshot();
   for (int k = 0; k < 20; ++k) {
-    StepGrid(GridForcePath::kAvx2, GridPoints(), influences_, tuning_);
-    StepGrid(GridForcePath::kScalar, scalar.data(), influences_, tuning_);
+    StepGrid(SimdPath::kAvx2, GridPoints(), influences_, tuning_);
+    StepGrid(SimdPath::kScalar, scalar.data(), influences_, tuning_);
   }
   EXPECT_NE(GridPointAt(40, 60).x, GridPointAt(40, 60).restX) << "the step did something";
   EXPECT_EQ(std::memcmp(scalar.data(), GridPoints(), sizeof(GridPoint) * scalar.size()), 0);

@@ -1,6 +1,8 @@
 // What attractors and shot deflectors do to particles: the sources gathered from the
 // object lists, and each kind of term over the particle flags.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,14 @@ ParticlePullTuning TestPullTuning() {
                             .deflectCone = 0.5f,
                             .deflectSideFactor = -1.0f,
                             .deflectPush = 4.0f};
+}
+
+std::vector<SimdPath> AvailablePaths() {
+  std::vector<SimdPath> paths{SimdPath::kScalar};
+  if (SimdPathAvailable(SimdPath::kAvx2)) {
+    paths.push_back(SimdPath::kAvx2);
+  }
+  return paths;
 }
 
 Particle At(float x, float y, uint32_t flags) {
@@ -73,16 +83,62 @@ TEST(ParticlePulls, EachTermActsByItsRulesAndNoneOnParticlesThatIgnoreThem) {
       {"sweep beyond its reach", sweep({30.0f, 0.0f}, {-1.0f, 0.0f}), {0.0f, 0.0f}},
       {"sweep too close", sweep({0.5f, 0.0f}, {-1.0f, 0.0f}), {0.0f, 0.0f}},
   };
-  for (const Case& c : cases) {
-    for (uint32_t flags : {0u, ParticleNoBounce, ParticleIgnoreWells}) {
-      Particle p = At(0.0f, 0.0f, flags);
-      p.vx = 1.0f;
-      ApplyParticlePulls(&p, 1, c.wells, TestPullTuning(), kStep);
-      const bool free = flags != ParticleIgnoreWells;
-      EXPECT_FLOAT_EQ(p.vx - 1.0f, free ? c.change.x : 0.0f) << c.what << " flags " << flags;
-      EXPECT_FLOAT_EQ(p.vy, free ? c.change.y : 0.0f) << c.what << " flags " << flags;
+  for (SimdPath path : AvailablePaths()) {
+    for (const Case& c : cases) {
+      for (uint32_t flags : {0u, ParticleNoBounce, ParticleIgnoreWells}) {
+        Particle p = At(0.0f, 0.0f, flags);
+        p.vx = 1.0f;
+        ApplyParticlePulls(path, &p, 1, c.wells, TestPullTuning(), kStep);
+        const bool free = flags != ParticleIgnoreWells;
+        EXPECT_FLOAT_EQ(p.vx - 1.0f, free ? c.change.x : 0.0f)
+            << c.what << " flags " << flags << " path " << int(path);
+        EXPECT_FLOAT_EQ(p.vy, free ? c.change.y : 0.0f)
+            << c.what << " flags " << flags << " path " << int(path);
+      }
     }
   }
+}
+
+TEST(ParticlePulls, WideAndScalarPathsGiveTheSameBits) {
+  if (!SimdPathAvailable(SimdPath::kAvx2)) {
+    GTEST_SKIP() << "no AVX2 and FMA here";
+  }
+  ParticleWells wells;
+  for (int k = 0; k < kParticleWellCapacity; ++k) {
+    const float a = float(k) * 0.37f;
+    wells.attraction[wells.attractionCount++] = {60.0f * std::cos(a), 40.0f * std::sin(a)};
+    wells.repulsion[wells.repulsionCount++] = {30.0f * std::sin(a), 50.0f * std::cos(a),
+                                               k % 2 == 0 ? 2.0f : 3.0f};
+  }
+  for (int k = 0; k < 6; ++k) {
+    const float a = float(k) * 1.1f;
+    wells.sweeps.push_back({10.0f * float(k) - 25.0f, 5.0f, std::cos(a), std::sin(a)});
+  }
+  // A count that leaves a partial group, particles on and next to the wells, and some that
+  // ignore them.
+  std::vector<Particle> wide;
+  for (int k = 0; k < 1003; ++k) {
+    Particle p =
+        At(std::fmod(float(k) * 7.31f, 130.0f) - 65.0f, std::fmod(float(k) * 3.17f, 90.0f) - 45.0f,
+           k % 11 == 0 ? ParticleIgnoreWells : 0);
+    p.vx = float(k % 5) - 2.0f;
+    p.vy = float(k % 3) * 0.5f;
+    wide.push_back(p);
+  }
+  wide[17].x = wells.attraction[3].x;
+  wide[17].y = wells.attraction[3].y;
+  wide[18].x = wells.repulsion[4].x + 0.5f;
+  wide[18].y = wells.repulsion[4].y;
+  wide[19].x = wells.sweeps[2].x;
+  wide[19].y = wells.sweeps[2].y + 1.0f;
+  std::vector<Particle> scalar = wide;
+  const int32_t count = static_cast<int32_t>(wide.size());
+  for (int k = 0; k < 10; ++k) {
+    ApplyParticlePulls(SimdPath::kAvx2, wide.data(), count, wells, TestPullTuning(), kStep);
+    ApplyParticlePulls(SimdPath::kScalar, scalar.data(), count, wells, TestPullTuning(), kStep);
+  }
+  EXPECT_NE(wide[1].vx, 1.0f - 2.0f) << "the pulls did something";
+  EXPECT_EQ(std::memcmp(wide.data(), scalar.data(), sizeof(Particle) * wide.size()), 0);
 }
 
 TEST(ParticlePulls, EveryParticleOfALongPoolGetsTheSameTerms) {

@@ -1,5 +1,7 @@
 #include "tests/game_frontend/front_end_fixture.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -245,15 +247,19 @@ void DrawingTest::SetUpTestSuite() {
   data.mode.widthHD = 1280.0f;
   data.mode.heightHD = 720.0f;
   data.shaders = {"pixel", "scene", "particle-composite", "glow-composite"};
-  // Tiny textures under the build tree, where the tests run.
+  // Tiny textures under the build tree, where the tests run. Test programs run side by
+  // side and share the folder, so each file is written aside and renamed into place: a
+  // reader never sees one half written.
   const std::filesystem::path folder = std::filesystem::current_path() / "game_frontend_textures";
   std::filesystem::create_directories(folder);
   const std::vector<uint8_t> rgba(2 * 2 * 4, 0xFF);
   for (int i = 0; i < kTextureCount; ++i) {
     data.textureFiles[i] = fmt::format("t{:02}.png", i);
+    const std::filesystem::path aside =
+        folder / fmt::format("{}.{}", data.textureFiles[i], ::getpid());
     std::string error;
-    ASSERT_TRUE(kiln::gpu::WritePngFile(folder / data.textureFiles[i], 2, 2, rgba, &error))
-        << error;
+    ASSERT_TRUE(kiln::gpu::WritePngFile(aside, 2, 2, rgba, &error)) << error;
+    std::filesystem::rename(aside, folder / data.textureFiles[i]);
   }
   ASSERT_TRUE(InitRenderResources(data, VideoModeInfo{}, folder));
   CreateBatchBuffers(GetDevice());
