@@ -105,16 +105,11 @@ struct FrameFigures {
 
 // One frame as the title plays it, timed.
 void PlayFrame(FrameFigures& figures, uint64_t frequency) {
-  ObjectWorld& world = GetObjectWorld();
   waitedUs = 0.0;
   BenchClock::time_point mark = BenchClock::now();
   const BenchClock::time_point start = mark;
   UpdateSpawnDirector();
-  world.PurgeDeadObjects();
-  world.TickPlayers();
-  world.TickOthers();
-  CollideProjectiles();
-  CollidePickupsWithPlayers();
+  StepObjects();
   SetGridStepInFlight(true);
   console::kernel::SetEvent(GetGridStartEvent());
   figures.world.push_back(MicrosSince(mark));

@@ -29,12 +29,7 @@ constexpr int kFramesPerSwarm = 60;
 constexpr int kFramesAfterLastLife = 60;
 
 void StepWorldAndParticles() {
-  ObjectWorld& world = GetObjectWorld();
-  world.PurgeDeadObjects();
-  world.TickPlayers();
-  world.TickOthers();
-  CollideProjectiles();
-  CollidePickupsWithPlayers();
+  StepObjects();
   UpdateParticles();
 }
 

@@ -1,5 +1,5 @@
-#include "game/core/frame_step.h"
 #include "game/core/world_step.h"
+#include "game/core/frame_step.h"
 
 #include "console/kernel/events.h"
 #include "game/core/achievements.h"
@@ -143,12 +143,7 @@ void UpdateGame() {
     if (FirstLivePlayer() != nullptr) {
       UpdateSpawnDirector();
     }
-    ObjectWorld& world = GetObjectWorld();
-    world.PurgeDeadObjects();
-    world.TickPlayers();
-    world.TickOthers();
-    CollideProjectiles();
-    CollidePickupsWithPlayers();
+    StepObjects();
     UpdateSoundOwnerSlots();
     UpdateGameWorld();
     UpdateCameraFromShip();

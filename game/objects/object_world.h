@@ -108,6 +108,9 @@ void InitObjectGrids();
 
 void CollideProjectiles();
 void CollidePickupsWithPlayers();
+// The objects' share of a world step: the dead purged, the ships ticked, then every other
+// object, then the shots and the pickups collided.
+void StepObjects();
 
 class PlayerShip;
 // The first ship of the ship list whose Dead flag is clear, or null.

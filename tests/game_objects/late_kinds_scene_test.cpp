@@ -87,11 +87,7 @@ PlayerShip* MakeShip(Point2 at) {
 // One frame of the world with the grid stepped on this thread; the grid's fade eases in
 // as it does while a game is on.
 void Step() {
-  ObjectWorld& world = GetObjectWorld();
-  world.PurgeDeadObjects();
-  world.TickPlayers();
-  world.TickOthers();
-  CollideProjectiles();
+  StepObjects();
   SimulateGrid();
   UpdateParticles();
   ResetBatches();

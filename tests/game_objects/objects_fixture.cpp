@@ -149,11 +149,7 @@ void ObjectsTest::SetPad(float lx, float ly, float rx, float ry, float lt, float
 }
 
 void ObjectsTest::Step() {
-  world().PurgeDeadObjects();
-  world().TickPlayers();
-  world().TickOthers();
-  CollideProjectiles();
-  CollidePickupsWithPlayers();
+  StepObjects();
 }
 
 int32_t CountList(ListId id) {

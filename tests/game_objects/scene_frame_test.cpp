@@ -60,12 +60,7 @@ void SetSticks(float lx, float ly, float rx, float ry, float lt) {
 }
 
 void WorldStep() {
-  ObjectWorld& world = GetObjectWorld();
-  world.PurgeDeadObjects();
-  world.TickPlayers();
-  world.TickOthers();
-  CollideProjectiles();
-  CollidePickupsWithPlayers();
+  StepObjects();
   UpdateParticles();
 }
 
