@@ -1,11 +1,11 @@
 // Eight-lane helpers of the effects' AVX2 forms. Each does the scalar operation of every
 // lane, rounded the same way, so a wide loop built from them gives the scalar bits.
-// Only the files compiled for the AVX2 path include this.
+// The functions here are built for AVX2 and FMA: only code on that path may call them.
 #pragma once
 
 #include <immintrin.h>
 
-#define STARVANE_AVX2 __attribute__((target("avx2,fma")))
+#include "game/effects/simd_path.h"
 
 namespace starvane::avx2 {
 

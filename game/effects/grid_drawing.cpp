@@ -11,6 +11,7 @@
 #include "game/effects/grid_drawing.h"
 #include "game/effects/grid_quads.h"
 #include "game/effects/grid_tuning.h"
+#include "game/effects/simd_path.h"
 
 namespace starvane {
 namespace {
@@ -20,7 +21,7 @@ uint32_t bufferIndex = 0;
 
 // A line of half width w along the segment; a segment of no length gives a quad of no
 // area at its start.
-void WriteLineQuad(Vertex2D* v, const GridPoint& s, const GridPoint& e, float w) {
+STARVANE_INLINE void WriteLineQuad(Vertex2D* v, const GridPoint& s, const GridPoint& e, float w) {
   const float dx = e.x - s.x, dy = e.y - s.y;
   const float length = std::sqrt(std::fma(dy, dy, dx * dx));
   float a = 0.0f, b = 0.0f;
@@ -40,8 +41,10 @@ void DrawLines(float w) {
   console::gfx::VertexBuffer* buffer = GridVertexBuffer(bufferIndex);
   auto* v = static_cast<Vertex2D*>(console::gfx::LockVertexBuffer(buffer, 0, 0, 0));
   const GridPoint* points = GridPoints();
-  ForEachGridQuad([&](int32_t quad, const GridSegment& segment) {
-    WriteLineQuad(v + 4 * quad, points[segment.start], points[segment.end], w);
+  RunOnBestPath([&]() STARVANE_INLINE_LAMBDA {
+    ForEachGridQuad([&](int32_t quad, const GridSegment& segment) STARVANE_INLINE_LAMBDA {
+      WriteLineQuad(v + 4 * quad, points[segment.start], points[segment.end], w);
+    });
   });
   console::gfx::UnlockVertexBuffer(buffer);
   console::gfx::Device* device = GetDevice();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/effects/grid.h"
+#include "game/effects/simd_path.h"
 
 namespace starvane {
 
@@ -17,7 +18,7 @@ struct GridSegment {
 };
 
 template <typename F>
-void ForEachGridQuad(F&& visit) {
+STARVANE_INLINE void ForEachGridQuad(F&& visit) {
   int32_t quad = 0;
   for (int32_t i = 1; i < kGridRows - 1; ++i) {
     for (int32_t j = 1; j < kGridColumns - 1; ++j) {

@@ -11,13 +11,7 @@
 #include "game/effects/effects_tuning.h"
 #include "game/effects/particle_pulls.h"
 #include "game/effects/particle_state.h"
-
-// The update is built twice, for processors with AVX2 and FMA (where std::fma is one
-// instruction rather than a library call) and for any other, and the loader picks one. A
-// fused multiply-add rounds once either way, so both give the same bits. The helpers are
-// always inlined, so they take the build of their caller.
-#define STARVANE_PER_PROCESSOR __attribute__((target_clones("arch=x86-64-v3", "default")))
-#define STARVANE_INLINE [[gnu::always_inline]] inline
+#include "game/effects/simd_path.h"
 
 namespace starvane {
 namespace {
@@ -135,9 +129,43 @@ uint32_t LockLength(int32_t count, uint32_t verticesPerParticle) {
   return static_cast<uint32_t>(std::max(count, 1)) * verticesPerParticle * kVertex2DStride;
 }
 
+// The steps before the pulls: age (the last live particle takes a dead one's slot and is
+// updated next), slow, move and bounce. Answers how many are left live.
+STARVANE_INLINE int32_t MoveAll(Particle* pool, int32_t live, const ParticleTuning& t,
+                                float frameStep) {
+  int32_t n = live;
+  int32_t i = 0;
+  while (i < n) {
+    Particle& p = pool[i];
+    p.life -= frameStep;
+    if (!(p.life > 0.0f)) {
+      p = pool[--n];
+      continue;
+    }
+    SlowDown(p, t);
+    p.x += p.vx;
+    p.y += p.vy;
+    if ((p.flags & ParticleNoBounce) == 0) {
+      Bounce(p, t);
+    }
+    ++i;
+  }
+  return n;
+}
+
+// The steps after the pulls: colour and quads.
+STARVANE_INLINE void ColourAll(Particle* pool, int32_t n, const ParticleTuning& t, Vertex2D* sharp,
+                               Vertex2D* glow) {
+  for (int32_t i = 0; i < n; ++i) {
+    Recolour(pool[i], t);
+    WriteQuads(pool[i], t, sharp + kSharpVerticesPerParticle * i,
+               glow + kGlowVerticesPerParticle * i);
+  }
+}
+
 }  // namespace
 
-STARVANE_PER_PROCESSOR void UpdateParticles() {
+void UpdateParticles() {
   detail::ParticleState& state = detail::Particles();
   const ParticleTuning& t = GetParticleTuning();
   static ParticleWells wells;  // its sweep table keeps its room between updates
@@ -150,32 +178,12 @@ STARVANE_PER_PROCESSOR void UpdateParticles() {
   auto* glow = static_cast<Vertex2D*>(
       console::gfx::LockVertexBuffer(pair.glow, 0, LockLength(live, kGlowVerticesPerParticle), 0));
   const float frameStep = GetFrameStep();
-  // Each particle's steps depend on it alone, so they run in passes over the live ones:
-  // age (the last live particle takes a dead one's slot and is updated next), slow, move
-  // and bounce; then the pulls; then colour and quads.
+  // Each particle's steps depend on it alone, so they run in passes over the live ones.
+  Particle* pool = state.pool.data();
   int32_t n = live;
-  int32_t i = 0;
-  while (i < n) {
-    Particle& p = state.pool[i];
-    p.life -= frameStep;
-    if (!(p.life > 0.0f)) {
-      p = state.pool[--n];
-      continue;
-    }
-    SlowDown(p, t);
-    p.x += p.vx;
-    p.y += p.vy;
-    if ((p.flags & ParticleNoBounce) == 0) {
-      Bounce(p, t);
-    }
-    ++i;
-  }
-  ApplyParticlePulls(state.pool.data(), n, wells, GetParticlePullTuning(), frameStep);
-  for (i = 0; i < n; ++i) {
-    Particle& p = state.pool[i];
-    Recolour(p, t);
-    WriteQuads(p, t, sharp + kSharpVerticesPerParticle * i, glow + kGlowVerticesPerParticle * i);
-  }
+  RunOnBestPath([&]() STARVANE_INLINE_LAMBDA { n = MoveAll(pool, live, t, frameStep); });
+  ApplyParticlePulls(pool, n, wells, GetParticlePullTuning(), frameStep);
+  RunOnBestPath([&]() STARVANE_INLINE_LAMBDA { ColourAll(pool, n, t, sharp, glow); });
   if (live > 0) {
     state.count = n;
   }

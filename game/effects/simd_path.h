@@ -3,6 +3,12 @@
 // bits, so the choice never shows in a frame.
 #pragma once
 
+#define STARVANE_AVX2 __attribute__((target("avx2,fma")))
+// A helper a pass inlines, so that it takes the build of the pass, and the same for the
+// pass's lambda.
+#define STARVANE_INLINE [[gnu::always_inline]] inline
+#define STARVANE_INLINE_LAMBDA __attribute__((always_inline))
+
 namespace starvane {
 
 enum class SimdPath { kScalar, kAvx2 };
@@ -11,5 +17,22 @@ enum class SimdPath { kScalar, kAvx2 };
 bool SimdPathAvailable(SimdPath path);
 // The fastest available path.
 SimdPath BestSimdPath();
+
+template <typename Pass>
+STARVANE_AVX2 void RunBuiltForAvx2(const Pass& pass) {
+  pass();
+}
+
+// Runs `pass` (a lambda marked always-inline, whose helpers are too) built for AVX2 and
+// FMA where the processor has them, else as built. Scalar code gains by it too: std::fma
+// is then one instruction rather than a library call, and rounds once either way.
+template <typename Pass>
+void RunOnBestPath(const Pass& pass) {
+  if (BestSimdPath() == SimdPath::kAvx2) {
+    RunBuiltForAvx2(pass);
+  } else {
+    pass();
+  }
+}
 
 }  // namespace starvane
