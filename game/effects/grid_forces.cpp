@@ -90,7 +90,7 @@ void ApplyObjectTerms(GridPoint& p, const GridInfluences& in, const GridTuning& 
 void ApplyGridForces(SimdPath path, GridPoint* points, int32_t count,
                      const GridInfluences& influences, const GridTuning& tuning) {
   int32_t k = 0;
-  if (path == SimdPath::kAvx2) {
+  if (HasAvx2(path)) {
     for (; k + 8 <= count; k += 8) {
       ApplyObjectTermsAvx2(points + k, influences, tuning);
       for (int32_t lane = 0; lane < 8; ++lane) {

@@ -136,10 +136,16 @@ void ApplyParticlePulls(SimdPath path, Particle* particles, int32_t count,
     return;
   }
   const float push = frameStep * t.deflectPush;
-  if (path == SimdPath::kAvx2) {
-    ApplyParticlePullsAvx2(particles, count, wells, t, push);
-  } else {
-    ApplyParticlePullsScalar(particles, count, wells, t, push);
+  switch (path) {
+    case SimdPath::kAvx512:
+      ApplyParticlePullsAvx512(particles, count, wells, t, push);
+      break;
+    case SimdPath::kAvx2:
+      ApplyParticlePullsAvx2(particles, count, wells, t, push);
+      break;
+    case SimdPath::kScalar:
+      ApplyParticlePullsScalar(particles, count, wells, t, push);
+      break;
   }
 }
 

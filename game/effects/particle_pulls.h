@@ -2,7 +2,7 @@
 // spiral (or push them away in a frame in which they were hit or swallowed something),
 // and deflectors that just turned a shot sweep the particles in front of them sideways.
 // The sources are gathered once per update; each term then depends only on a particle's
-// position, so the wide path takes eight particles at a time.
+// position, so the wide paths take eight or sixteen particles at a time.
 #pragma once
 
 #include <array>
@@ -62,8 +62,10 @@ void ApplyParticlePulls(Particle* particles, int32_t count, const ParticleWells&
 void ApplyParticlePulls(SimdPath path, Particle* particles, int32_t count,
                         const ParticleWells& wells, const ParticlePullTuning& tuning,
                         float frameStep);
-// The AVX2 path; `push` is the frame's sweep push (frame step x DeflectPush).
+// The wide paths; `push` is the frame's sweep push (frame step x DeflectPush).
 void ApplyParticlePullsAvx2(Particle* particles, int32_t count, const ParticleWells& wells,
                             const ParticlePullTuning& tuning, float push);
+void ApplyParticlePullsAvx512(Particle* particles, int32_t count, const ParticleWells& wells,
+                              const ParticlePullTuning& tuning, float push);
 
 }  // namespace starvane

@@ -1,6 +1,7 @@
-// The two forms of the effects' wide loops: a scalar one that runs everywhere, and one
-// that takes eight lanes at once where the processor has AVX2 and FMA. Both give the same
-// bits, so the choice never shows in a frame.
+// The forms of the effects' wide loops: a scalar one that runs everywhere, one that takes
+// eight lanes at once where the processor has AVX2 and FMA, and for the particle pulls one
+// of sixteen lanes where it has AVX-512 too. All give the same bits, so the choice never
+// shows in a frame. A loop without a sixteen-lane form takes its eight-lane one there.
 #pragma once
 
 #define STARVANE_AVX2 __attribute__((target("avx2,fma")))
@@ -11,12 +12,16 @@
 
 namespace starvane {
 
-enum class SimdPath { kScalar, kAvx2 };
+enum class SimdPath { kScalar, kAvx2, kAvx512 };
 
 // Whether this processor can take `path`.
 bool SimdPathAvailable(SimdPath path);
 // The fastest available path.
 SimdPath BestSimdPath();
+// Whether `path` has the eight-lane instructions (AVX2 and FMA).
+inline bool HasAvx2(SimdPath path) {
+  return path != SimdPath::kScalar;
+}
 
 template <typename Pass>
 STARVANE_AVX2 void RunBuiltForAvx2(const Pass& pass) {
@@ -28,7 +33,7 @@ STARVANE_AVX2 void RunBuiltForAvx2(const Pass& pass) {
 // is then one instruction rather than a library call, and rounds once either way.
 template <typename Pass>
 void RunOnBestPath(const Pass& pass) {
-  if (BestSimdPath() == SimdPath::kAvx2) {
+  if (HasAvx2(BestSimdPath())) {
     RunBuiltForAvx2(pass);
   } else {
     pass();

@@ -34,9 +34,11 @@ ParticlePullTuning TestPullTuning() {
 }
 
 std::vector<SimdPath> AvailablePaths() {
-  std::vector<SimdPath> paths{SimdPath::kScalar};
-  if (SimdPathAvailable(SimdPath::kAvx2)) {
-    paths.push_back(SimdPath::kAvx2);
+  std::vector<SimdPath> paths;
+  for (SimdPath path : {SimdPath::kScalar, SimdPath::kAvx2, SimdPath::kAvx512}) {
+    if (SimdPathAvailable(path)) {
+      paths.push_back(path);
+    }
   }
   return paths;
 }
@@ -99,8 +101,9 @@ TEST(ParticlePulls, EachTermActsByItsRulesAndNoneOnParticlesThatIgnoreThem) {
   }
 }
 
-TEST(ParticlePulls, WideAndScalarPathsGiveTheSameBits) {
-  if (!SimdPathAvailable(SimdPath::kAvx2)) {
+TEST(ParticlePulls, WidePathsGiveTheScalarBits) {
+  const std::vector<SimdPath> paths = AvailablePaths();
+  if (paths.size() == 1) {
     GTEST_SKIP() << "no AVX2 and FMA here";
   }
   ParticleWells wells;
@@ -131,14 +134,20 @@ TEST(ParticlePulls, WideAndScalarPathsGiveTheSameBits) {
   wide[18].y = wells.repulsion[4].y;
   wide[19].x = wells.sweeps[2].x;
   wide[19].y = wells.sweeps[2].y + 1.0f;
-  std::vector<Particle> scalar = wide;
   const int32_t count = static_cast<int32_t>(wide.size());
+  std::vector<Particle> scalar = wide;
   for (int k = 0; k < 10; ++k) {
-    ApplyParticlePulls(SimdPath::kAvx2, wide.data(), count, wells, TestPullTuning(), kStep);
     ApplyParticlePulls(SimdPath::kScalar, scalar.data(), count, wells, TestPullTuning(), kStep);
   }
-  EXPECT_NE(wide[1].vx, 1.0f - 2.0f) << "the pulls did something";
-  EXPECT_EQ(std::memcmp(wide.data(), scalar.data(), sizeof(Particle) * wide.size()), 0);
+  EXPECT_NE(scalar[1].vx, 1.0f - 2.0f) << "the pulls did something";
+  for (size_t p = 1; p < paths.size(); ++p) {
+    std::vector<Particle> pulled = wide;
+    for (int k = 0; k < 10; ++k) {
+      ApplyParticlePulls(paths[p], pulled.data(), count, wells, TestPullTuning(), kStep);
+    }
+    EXPECT_EQ(std::memcmp(pulled.data(), scalar.data(), sizeof(Particle) * scalar.size()), 0)
+        << "path " << int(paths[p]);
+  }
 }
 
 TEST(ParticlePulls, EveryParticleOfALongPoolGetsTheSameTerms) {
