@@ -21,16 +21,18 @@ class GridStepGuardTest : public EffectsFixture {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EffectsFixture::SetUp();
     SetObjectTuning(BindObjectTuning(TitleData(BuiltTitleImage())));
+  }
+  // A world of one shot. Each case starts from one: where death tests are off (release
+  // builds), the change under test really runs.
+  Projectile* FreshShot() {
     GetObjectWorld().Reset();
-    ASSERT_TRUE(GetObjectWorld().InitGrids());
-    shot_ = GetObjectWorld().Make<Projectile>(Point2{}, Point2{}, 0.0f, 1.0f, 0);
+    EXPECT_TRUE(GetObjectWorld().InitGrids());
+    return GetObjectWorld().Make<Projectile>(Point2{}, Point2{}, 0.0f, 1.0f, 0);
   }
   void TearDown() override {
     SetGridStepInFlight(false);
     GetObjectWorld().Reset();
   }
-
-  Projectile* shot_ = nullptr;
 };
 
 TEST_F(GridStepGuardTest, ListAndCellChangesStopWhileAStepIsInFlight) {
@@ -54,13 +56,14 @@ TEST_F(GridStepGuardTest, ListAndCellChangesStopWhileAStepIsInFlight) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
+    Projectile* shot = FreshShot();
     SetGridStepInFlight(true);
-    EXPECT_DEBUG_DEATH(c.run(shot_), "object lists changed while the grid steps");
+    EXPECT_DEBUG_DEATH(c.run(shot), "object lists changed while the grid steps");
     SetGridStepInFlight(false);
   }
   // Outside the window the same changes go through.
   for (const auto& c : cases) {
-    c.run(shot_);
+    c.run(FreshShot());
   }
 }
 
