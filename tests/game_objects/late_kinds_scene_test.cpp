@@ -7,68 +7,25 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <functional>
-#include <string>
 #include <vector>
 
-#include "game/core/arena.h"
-#include "game/core/controllers.h"
-#include "game/core/frame_step.h"
-#include "game/core/game_flow_state.h"
-#include "game/core/random.h"
-#include "game/display/display_device.h"
 #include "game/display/quad_batch.h"
-#include "game/display/render_pass.h"
 #include "game/effects/background_drawing.h"
 #include "game/effects/effects.h"
-#include "game/effects/effects_tuning.h"
 #include "game/effects/grid.h"
-#include "game/effects/grid_drawing.h"
 #include "game/effects/grid_simulation.h"
-#include "game/effects/grid_tuning.h"
-#include "game/effects/particle_pulls.h"
-#include "game/effects/particles.h"
 #include "game/objects/attractor.h"
 #include "game/objects/chain.h"
-#include "game/objects/enemy_tuning.h"
-#include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"
 #include "game/objects/projectile.h"
 #include "game/objects/shot_deflector.h"
-#include "kiln/gpu/image_file.h"
-#include "tests/game_display/display_fixture.h"
-#include "tests/game_display/gl_frame.h"
-#include "tests/game_display/title_data_support.h"
+#include "tests/game_objects/scene_support.h"
 
 namespace starvane::testing {
 namespace {
 
 constexpr float kForever = 1.0e9f;
-
-void Nothing() {}
-
-void BindWorld(const TitleData& data) {
-  SetRandomTuning(BindRandomTuning(data));
-  SetArenaTuning(BindArenaTuning(data));
-  SetParticleTuning(BindParticleTuning(data));
-  SetEmitterTuning(BindEmitterTuning(data));
-  SetParticlePullTuning(BindParticlePullTuning(data));
-  SetObjectTuning(BindObjectTuning(data));
-  SetEnemyTuning(BindEnemyTuning(data));
-  SetGridTuning(BindGridTuning(data));
-  SetFrameStep(1.0f / 60.0f);
-  ASSERT_TRUE(MakeParticlePool(GetDevice()));
-  ASSERT_TRUE(MakeGrid(GetDevice()));
-  ResetGridDrawing();
-  ObjectWorld& world = GetObjectWorld();
-  world.Reset();
-  ASSERT_TRUE(world.InitGrids());
-  InitControllers();
-  GetGameFlowState().gameState = GameState::Playing;
-  GetGameFlowState().gameMode = 0;
-}
 
 template <typename T>
 T* MakeLive(Point2 at) {
@@ -99,36 +56,6 @@ void Fire(PlayerShip* ship, float angle) {
   SpawnProjectile(ship, &from, &ship->velocity, angle, 1.0f, 0);
 }
 
-// Draws the scene `play` leaves, with the star field, texts and front end left out, and
-// writes it to test-output/<name>.png.
-kiln::gpu::Image DrawScene(const std::string& name, const std::function<void()>& play) {
-  const kiln::gpu::Image frame = RenderGlFrame([&] {
-    const TitleData data(BuiltTitleImage());
-    ASSERT_TRUE(MakeDisplay(data, VideoModeInfo{}, STARVANE_GAME_DATA));
-    BindWorld(data);
-    play();
-    RenderPassHooks hooks = TitleRenderPassHooks();
-    hooks.drawStarField = &Nothing;
-    hooks.waitForGridStep = &Nothing;
-    hooks.drawFloatingTexts = &Nothing;
-    hooks.drawFrontEnd = &Nothing;
-    hooks.paintCurrentScreen = &Nothing;
-    hooks.drawFrontEndOverlay = &Nothing;
-    SetRenderPassHooks(hooks);
-    ResetFrameState();
-    RenderFrame();
-    SetRenderPassHooks(TitleRenderPassHooks());
-  });
-  EXPECT_FALSE(frame.rgba.empty());
-  std::filesystem::create_directories("test-output");
-  std::string error;
-  EXPECT_TRUE(kiln::gpu::WritePngFile("test-output/" + name + ".png", frame.width, frame.height,
-                                      frame.rgba, &error))
-      << error;
-  GetObjectWorld().Reset();
-  return frame;
-}
-
 int32_t Count(ListId id) {
   int32_t n = 0;
   GetObjectWorld().list(id).ForEach<GameObject>([&](GameObject&) { ++n; });
@@ -137,7 +64,7 @@ int32_t Count(ListId id) {
 
 TEST(LateKindsScene, ShotsPassingDeflectorsAreTurnedAside) {
   int32_t turned = 0;
-  DrawScene("deflectors-turn-shots", [&] {
+  DrawScene("deflectors-turn-shots", SceneGrid::kDrawn, [&] {
     PlayerShip* ship = MakeShip({-380.0f, 0.0f});
     // Tough enough to stay in the picture when a turned shot hits them.
     MakeLive<ShotDeflector>({-60.0f, -40.0f})->health = kForever;
@@ -157,7 +84,7 @@ TEST(LateKindsScene, ShotsPassingDeflectorsAreTurnedAside) {
 
 TEST(LateKindsScene, AChainCrumblesSegmentBySegmentOnceItsHeadIsShot) {
   std::vector<int32_t> segmentsLeft;
-  DrawScene("chain-crumbling", [&] {
+  DrawScene("chain-crumbling", SceneGrid::kDrawn, [&] {
     PlayerShip* ship = MakeShip({-400.0f, -250.0f});
     auto* head = MakeLive<ChainHead>({150.0f, 60.0f});
     GetObjectWorld().list(ListId::kChainSegments).ForEach<GameObject>([](GameObject& s) {
@@ -180,7 +107,7 @@ TEST(LateKindsScene, AChainCrumblesSegmentBySegmentOnceItsHeadIsShot) {
 
 TEST(LateKindsScene, ParticlesSwirlIntoAnActiveAttractorThatPullsTheGrid) {
   float pulled = 0.0f;
-  DrawScene("attractor-swirl", [&] {
+  DrawScene("attractor-swirl", SceneGrid::kDrawn, [&] {
     MakeShip({-420.0f, 260.0f});
     auto* attractor = MakeLive<Attractor>({120.0f, -40.0f});
     attractor->active = 1;

@@ -4,28 +4,16 @@
 // written to <build>/test-output/objects-scene.png for looking at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "game/core/arena.h"
 #include "game/core/control_settings.h"
 #include "game/core/controllers.h"
-#include "game/core/frame_step.h"
 #include "game/core/game_flow_state.h"
-#include "game/core/random.h"
-#include "game/display/display_device.h"
-#include "game/display/render_pass.h"
 #include "game/effects/effects.h"
-#include "game/effects/effects_tuning.h"
-#include "game/effects/particles.h"
 #include "game/objects/bomb_blast.h"
 #include "game/objects/kills.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"
-#include "kiln/gpu/image_file.h"
-#include "tests/game_display/display_fixture.h"
-#include "tests/game_display/gl_frame.h"
-#include "tests/game_display/title_data_support.h"
+#include "tests/game_objects/scene_support.h"
 
 namespace starvane::testing {
 namespace {
@@ -47,9 +35,6 @@ class Diamond : public Actor {
   }
 };
 
-void Nothing() {}
-void NoGrid(bool) {}
-
 void SetSticks(float lx, float ly, float rx, float ry, float lt) {
   console::xam::XInputGamepad& pad = GetController(0)->platformState.gamepad;
   pad.thumbLX = static_cast<int16_t>(lx * 32767.0f);
@@ -66,24 +51,12 @@ void WorldStep() {
 
 // Plays the scene: the ship flies right while firing up and to the right at two
 // enemies, then drops a bomb; the frame is taken while the bomb's ring spreads.
-void PlayScene(const TitleData& data) {
-  SetRandomTuning(BindRandomTuning(data));
-  SetArenaTuning(BindArenaTuning(data));
-  SetInputTuning(BindInputTuning(data));
-  SetParticleTuning(BindParticleTuning(data));
-  SetEmitterTuning(BindEmitterTuning(data));
-  SetObjectTuning(BindObjectTuning(data));
-  SetFrameStep(1.0f / 60.0f);
-  ASSERT_TRUE(MakeParticlePool(GetDevice()));
-  ObjectWorld& world = GetObjectWorld();
-  world.Reset();
-  ASSERT_TRUE(world.InitGrids());
-  InitControllers();
-  GetGameFlowState().gameState = GameState::Playing;
+void PlayScene() {
   GetGameFlowState().playingController = 0;
   ResetControlSettings(0);
   GetController(0)->connected = 1;
 
+  ObjectWorld& world = GetObjectWorld();
   world.Make<Diamond>(Point2{-40.0f, -120.0f});
   world.Make<Diamond>(Point2{260.0f, -200.0f});
   SpawnPlayerShip(Point2{-300.0f, 60.0f});
@@ -95,36 +68,13 @@ void PlayScene(const TitleData& data) {
 }
 
 TEST(ObjectsScene, ShipShotsSparksShatterAndBombAreDrawn) {
-  const kiln::gpu::Image frame = RenderGlFrame([] {
-    const TitleData data(BuiltTitleImage());
-    ASSERT_TRUE(MakeDisplay(data, VideoModeInfo{}, STARVANE_GAME_DATA));
-    PlayScene(data);
-    RenderPassHooks hooks = TitleRenderPassHooks();
-    hooks.drawStarField = &Nothing;
-    hooks.waitForGridStep = &Nothing;
-    hooks.drawGrid = &NoGrid;
-    hooks.drawFloatingTexts = &Nothing;
-    hooks.drawFrontEnd = &Nothing;
-    hooks.paintCurrentScreen = &Nothing;
-    hooks.drawFrontEndOverlay = &Nothing;
-    SetRenderPassHooks(hooks);
-    ResetFrameState();
-    GetGameFlowState().gameMode = 0;
-    RenderFrame();
-    SetRenderPassHooks(TitleRenderPassHooks());
-  });
+  const kiln::gpu::Image frame = DrawScene("objects-scene", SceneGrid::kHidden, PlayScene);
   ASSERT_FALSE(frame.rgba.empty());
-  std::filesystem::create_directories("test-output");
-  std::string error;
-  ASSERT_TRUE(kiln::gpu::WritePngFile("test-output/objects-scene.png", frame.width, frame.height,
-                                      frame.rgba, &error))
-      << error;
   size_t lit = 0;
   for (size_t i = 0; i < frame.rgba.size(); i += 4) {
     lit += frame.rgba[i] + frame.rgba[i + 1] + frame.rgba[i + 2] > 96 ? 1 : 0;
   }
   EXPECT_GT(lit, 2000u);
-  GetObjectWorld().Reset();
 }
 
 }  // namespace
