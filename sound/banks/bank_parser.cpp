@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -17,6 +18,9 @@ namespace starvane::sound {
 namespace {
 
 constexpr uint32_t kBankHeaderBytes = 16;  // name index, node count, cue count, block size
+// Optional words after them: the bank flags, then the string index of the second link name.
+constexpr uint32_t kFlagsOffset = 16;
+constexpr uint32_t kSecondLinkOffset = 20;
 constexpr uint32_t kMaxTableEntries = 0x7FFF;
 
 // Thrown for a section of no known name: the bank keeps what it has.
@@ -43,6 +47,8 @@ class Parser {
     bank_.busCount = 1;
     cursor_ = kBankFixedBytes;
     bool header_seen = false;
+    bool nodes_seen = false;
+    bool cues_seen = false;
     for (const Chunk* section : Children(bank_chunk)) {
       const std::string_view name = Name(section);
       if (name == k_.header) {
@@ -50,11 +56,18 @@ class Parser {
           throw BankFault("a second header");
         }
         header_seen = true;
-        Header(section);
+        Header(section, bank_chunk);
       } else if (name == k_.nodes || name == k_.cues) {
         if (!header_seen) {
           throw BankFault(fmt::format("the {} section comes before the header", name));
         }
+        // A second list would fill the table's slots again, leaving the first list's nodes
+        // running but owned by no one.
+        bool& seen = name == k_.nodes ? nodes_seen : cues_seen;
+        if (seen) {
+          throw BankFault(fmt::format("a second {} section", name));
+        }
+        seen = true;
         name == k_.nodes ? Nodes(section) : Cues(section);
       } else {
         throw UnknownSection{std::string(name)};
@@ -62,16 +75,47 @@ class Parser {
     }
   }
 
-  uint32_t nodes_built() const { return nodes_built_; }
-  uint32_t nodes_not_built() const { return nodes_not_built_; }
-
  private:
   std::string_view Name(const Chunk* chunk) const {
     const char* name = file_.TagName(chunk->tag);
     return name == nullptr ? std::string_view() : std::string_view(name);
   }
 
-  void Header(const Chunk* section) {
+  // What the bank's node and cue lists hold: their chunks, and the variable bytes that their
+  // nodes of known kinds and their cues can take.
+  struct Listed {
+    uint32_t nodes = 0;
+    uint32_t cues = 0;
+    uint64_t variable_bytes = kBankFixedBytes;
+  };
+
+  Listed CountListed(const Chunk* bank_chunk) const {
+    Listed listed;
+    for (const Chunk* section : Children(bank_chunk)) {
+      const std::string_view name = Name(section);
+      if (name != k_.nodes && name != k_.cues) {
+        continue;
+      }
+      for (const Chunk* chunk : Children(section)) {
+        const std::string_view entry = Name(chunk);
+        if (name == k_.nodes) {
+          ++listed.nodes;
+          const auto kind = std::find(k_.kinds.begin(), k_.kinds.end(), entry);
+          if (!entry.empty() && kind != k_.kinds.end()) {
+            listed.variable_bytes += NodeKinds()[kind - k_.kinds.begin()].variable_bytes;
+          }
+        } else {
+          ++listed.cues;
+          listed.variable_bytes += entry == k_.cue ? kCueStateBytes : 0;
+        }
+      }
+    }
+    return listed;
+  }
+
+  // Every count of the header sizes memory, so each is held to what the file holds before
+  // anything is allocated.
+  void Header(const Chunk* section, const Chunk* bank_chunk) {
     if (section->data == nullptr || section->size < kBankHeaderBytes) {
       throw BankFault("a header shorter than its 16 bytes");
     }
@@ -82,16 +126,16 @@ class Parser {
     if (node_count > kMaxTableEntries || cue_count > kMaxTableEntries) {
       throw BankFault("more than 32767 nodes or cues");
     }
-    // Nothing can use more than the fixed area, the largest node share per node and one
-    // state per cue, so a larger size is garbage rather than a request to honour.
-    uint32_t largest_share = 0;
-    for (const NodeKindInfo& kind : NodeKinds()) {
-      largest_share = std::max(largest_share, kind.variable_bytes);
+    const Listed listed = CountListed(bank_chunk);
+    if (node_count > listed.nodes || cue_count > listed.cues) {
+      throw BankFault(
+          fmt::format("a header counting {} nodes and {} cues for {} node and {} cue "
+                      "chunks",
+                      node_count, cue_count, listed.nodes, listed.cues));
     }
-    const uint64_t most = kBankFixedBytes + uint64_t{largest_share} * node_count +
-                          uint64_t{kCueStateBytes} * cue_count;
-    if (block_size < kBankFixedBytes || block_size > most) {
-      throw BankFault(fmt::format("a variable block of {} bytes", block_size));
+    if (block_size < kBankFixedBytes || block_size > listed.variable_bytes) {
+      throw BankFault(fmt::format("a variable block of {} bytes where its nodes and cues use {}",
+                                  block_size, listed.variable_bytes));
     }
     GrowArraySetSize(bank_.nodes, node_count);
     GrowArraySetSize(bank_.cues, cue_count);
@@ -100,6 +144,17 @@ class Parser {
     bank_.emitterBlock = bank_.variableBlock;
     StoreBeFloat(bank_.variableBlock + kBankPitchBaseOffset, 1.0f);
     bank_.name = LoadNodeName(bank_, LoadBe32(head));
+    if (section->size >= kFlagsOffset + 4) {
+      bank_.flags = LoadBe32(head + kFlagsOffset);
+    }
+    if (section->size >= kSecondLinkOffset + 4) {
+      const uint32_t link = LoadBe32(head + kSecondLinkOffset);
+      bank_.secondLinkName = LoadNodeName(bank_, link);
+      if (bank_.secondLinkName == nullptr) {
+        throw BankFault(fmt::format("a second link name {} beyond the {} strings", link,
+                                    file_.names().count()));
+      }
+    }
     cursor_ = kBankFixedBytes;
   }
 
@@ -114,9 +169,20 @@ class Parser {
     return offset;
   }
 
-  // The initialisers copy a list field's elements from the record: all of them must be in it.
-  static void RequireListsInRecord(const NodeKindInfo& info, const Chunk* data_chunk) {
+  // The initialisers size arrays by the counts of their records: a list's elements must all
+  // be in the record, and a curve's points each need a sub-chunk.
+  static void RequireCountsInFile(const NodeKindInfo& info, const Chunk* node_chunk) {
+    const Chunk* data_chunk = FirstChild(node_chunk);
     for (const RecordField& field : info.fields) {
+      if (field.type == FieldType::kPointCount) {
+        const auto points = static_cast<int32_t>(LoadBe32(data_chunk->data.get() + field.offset));
+        const uint32_t subs = node_chunk->childCount - 1;
+        if (points > 0 && static_cast<uint32_t>(points) > subs) {
+          throw BankFault(
+              fmt::format("a curve of {} points with {} point sub-chunks", points, subs));
+        }
+        continue;
+      }
       if (field.type != FieldType::kNodeList && field.type != FieldType::kFloatList) {
         continue;
       }
@@ -169,6 +235,8 @@ class Parser {
   }
 
   void Nodes(const Chunk* section) {
+    // Joined to the update list once: growing it one node at a time copies it every time.
+    std::vector<SoundNode*> updated;
     uint32_t i = 0;
     for (const Chunk* chunk : Children(section)) {
       if (i >= bank_.nodes.count) {
@@ -186,12 +254,11 @@ class Parser {
       const auto position = static_cast<uint32_t>(kind - k_.kinds.begin()) + 1;
       const NodeKindInfo& info = NodeKinds()[position - 1];
       const uint8_t* data = RequireData(chunk, info.record_bytes, "node record");
-      RequireListsInRecord(info, FirstChild(chunk));
+      RequireCountsInFile(info, chunk);
       CheckReferences(info, FirstChild(chunk));
       const uint32_t offset = Take(info.variable_bytes);
       const NodeBuilder* builder = Builder(position);
       if (builder == nullptr) {
-        ++nodes_not_built_;
         ++i;
         continue;
       }
@@ -203,12 +270,13 @@ class Parser {
       builder->init(*node, data, bank_, offset);
       ReadNodeSubChunks(*node, chunk, file_, k_, bank_.pool);
       if (info.update_list) {
-        GrowArraySetSize(bank_.updateList, bank_.updateList.count + 1);
-        bank_.updateList[bank_.updateList.count - 1] = node;
+        updated.push_back(node);
       }
-      ++nodes_built_;
       ++i;
     }
+    const uint32_t before = bank_.updateList.count;
+    GrowArraySetSize(bank_.updateList, before + static_cast<uint32_t>(updated.size()));
+    std::copy(updated.begin(), updated.end(), bank_.updateList.begin() + before);
   }
 
   void Cues(const Chunk* section) {
@@ -251,8 +319,6 @@ class Parser {
   const SoundBankKeywords& k_;
   std::span<const NodeBuilder> builders_;
   uint32_t cursor_ = kBankFixedBytes;
-  uint32_t nodes_built_ = 0;
-  uint32_t nodes_not_built_ = 0;
 };
 
 }  // namespace
@@ -274,8 +340,8 @@ uint32_t ParseSoundBank(SoundBank& bank, const std::string& file_name, SoundCont
   uint32_t result = 1;
   try {
     parser.Parse(cache.root());
-    const uint32_t unknown =
-        bank.nodes.count - parser.nodes_built();  // empty slots: no kind or not built yet
+    // Empty slots: a kind of no known name, or one not built.
+    const auto unknown = std::count(bank.nodes.begin(), bank.nodes.end(), nullptr);
     KILN_LOG_INFO(KILN_LOG_CATEGORY("sound"),
                   "Sound bank {}: {} nodes ({} of unknown kind), {} cues", file_name,
                   bank.nodes.count, unknown, bank.cues.count);

@@ -49,8 +49,13 @@ void AppendChildChunk(Chunk* parent, Chunk* child) {
   while (last->next != nullptr) {
     last = last->next;
   }
+  AppendChildChunkAfter(parent, last, child);
+}
+
+ChunkLink* AppendChildChunkAfter(Chunk* parent, ChunkLink* last, Chunk* child) {
   last->next = new ChunkLink{child, nullptr};
   parent->childCount += 1;
+  return last->next;
 }
 
 void DeleteChunkTree(Chunk* chunk) {

@@ -58,6 +58,9 @@ void SetChunkData(Chunk* chunk, const void* bytes, uint32_t count);
 uint32_t GetChunkTotalSize(const Chunk* chunk);
 // Appends the child (null allowed) at the end of the list; does not set its parent.
 void AppendChildChunk(Chunk* parent, Chunk* child);
+// The same after `last`, which must be the list's last link (or the sentinel of an empty
+// list), without walking the list; returns the new last link.
+ChunkLink* AppendChildChunkAfter(Chunk* parent, ChunkLink* last, Chunk* child);
 // Frees every child tree, every link, the data and the sentinel; not the record itself.
 void DeleteChunkTree(Chunk* chunk);
 // Unlinks and frees every link of the chunk's child list; the children are not freed.

@@ -15,7 +15,10 @@ uint32_t ReadWord(FileStream& stream) {
 
 }  // namespace
 
-void ReadChunk(FileStream& stream, Chunk* chunk, uint64_t available) {
+uint32_t ReadChunk(FileStream& stream, Chunk* chunk, uint64_t available, uint32_t level) {
+  if (level > kMaxChunkLevel) {
+    throw ChunkFileFault(fmt::format("chunks nest more than {} levels deep", kMaxChunkLevel));
+  }
   if (available < 8) {
     throw ChunkFileFault(fmt::format("a chunk header needs 8 bytes, {} are left", available));
   }
@@ -29,19 +32,29 @@ void ReadChunk(FileStream& stream, Chunk* chunk, uint64_t available) {
                                      chunk->tag, size, available));
   }
   const uint32_t body = size - 8;
+  uint32_t total = 8;
   if (!stream.ShouldReadChunk(chunk->tag)) {
     stream.SkipBytes(static_cast<int32_t>(body));
   } else if (stream.IsDataChunkTag(chunk->tag)) {
     stream.ReadChunkData(chunk, body);
+    total += chunk->size;
   } else if (stream.HasChildChunks(chunk->tag)) {
+    // The tail is kept and sizes are summed as children arrive, so a wide or deep tree
+    // reads in one pass.
+    ChunkLink* last = chunk->children;
+    while (last->next != nullptr) {
+      last = last->next;
+    }
     uint64_t remaining = body;
     while (remaining > 0) {
       Chunk* child = CreateChunk(chunk);
-      AppendChildChunk(chunk, child);
-      ReadChunk(stream, child, remaining);
-      remaining -= GetChunkTotalSize(child);
+      last = AppendChildChunkAfter(chunk, last, child);
+      const uint32_t used = ReadChunk(stream, child, remaining, level + 1);
+      remaining -= used;
+      total += used;
     }
   }
+  return total;
 }
 
 bool WriteChunk(FileStream& stream, std::FILE* file, const Chunk* chunk) {

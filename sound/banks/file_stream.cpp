@@ -47,7 +47,7 @@ bool FileStream::Load(const std::string& path, Chunk** out_root) {
   *out_root = CreateChunk(nullptr);
   bool read = true;
   try {
-    ReadChunk(*this, *out_root, BytesLeft());
+    ReadChunk(*this, *out_root, BytesLeft(), 0);
   } catch (const ChunkFileFault& fault) {
     Fail(fault.what());
     read = false;
@@ -170,12 +170,12 @@ bool ChunkFile::Load(const std::string& path, Chunk** out_root) {
   AppendChildChunk(root, strings);
   AppendChildChunk(root, tree);
   try {
-    ReadChunk(*this, strings, BytesLeft());
+    ReadChunk(*this, strings, BytesLeft(), 1);
     if (strings->size > 0 && strings->data[strings->size - 1] != '\0') {
       throw ChunkFileFault("the string table does not end with a NUL");
     }
     InternStringBlock(names_, strings->data.get(), strings->size);
-    ReadChunk(*this, tree, BytesLeft());
+    ReadChunk(*this, tree, BytesLeft(), 1);
   } catch (const ChunkFileFault& fault) {
     Fail(fault.what());
     CloseFileStream();

@@ -1,5 +1,6 @@
 #include "sound/banks/node_sub_chunks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -62,15 +63,20 @@ GroupChildEntry* NewChildEntry(const uint8_t* data) {
                              static_cast<int16_t>(LoadBe16(data + 2))};
 }
 
+// The lists grow by the number of their sub-chunks at once: growing them by one per
+// sub-chunk would copy them every time. Returns the first new index.
 template <typename T>
-void Append(GrowArray<T>& array, T value) {
-  GrowArraySetSize(array, array.count + 1);
-  array[array.count - 1] = value;
+uint32_t GrowBy(GrowArray<T>& array, const std::vector<const Chunk*>& subs,
+                const SubChunkReader& reader, SubChunkKind kind) {
+  const uint32_t first = array.count;
+  const auto added = static_cast<uint32_t>(std::count_if(
+      subs.begin(), subs.end(), [&](const Chunk* sub) { return reader.Is(sub, kind); }));
+  GrowArraySetSize(array, first + added);
+  return first;
 }
 
-void PushEffect(SoundGroupNode& group, const uint8_t* data) {
-  const auto effect = static_cast<int16_t>(LoadBe16(data));
-  GrowArrayPush16(group.effects, &effect);
+int16_t EffectOf(const Chunk* sub) {
+  return static_cast<int16_t>(LoadBe16(SubChunkReader::Data(sub, SubChunkKind::kEffect)));
 }
 
 CurvePoint* NewCurvePoint(CurvePointList& list, PagePool& pool, uint32_t index, float x, float y,
@@ -86,10 +92,7 @@ CurvePoint* NewCurvePoint(CurvePointList& list, PagePool& pool, uint32_t index, 
 
 void ReadCurve(CurvePointList& list, const std::vector<const Chunk*>& subs,
                const SubChunkReader& reader, PagePool& pool) {
-  if (subs.size() < list.points.count) {
-    throw BankFault(fmt::format("a curve of {} points with {} point sub-chunks", list.points.count,
-                                subs.size()));
-  }
+  // The parser has held the point count to the sub-chunks.
   for (uint32_t j = 0; j < list.points.count; ++j) {
     const Chunk* sub = subs[j];
     if (reader.Is(sub, SubChunkKind::kPoint)) {
@@ -112,11 +115,13 @@ void ReadWavePlayer(SoundGroupNode& group, const std::vector<const Chunk*>& subs
 
 void ReadPlainSubmix(SoundGroupNode& group, const std::vector<const Chunk*>& subs,
                      const SubChunkReader& reader) {
+  uint32_t output = GrowBy(group.children, subs, reader, SubChunkKind::kOutput);
+  uint32_t effect = GrowBy(group.effects, subs, reader, SubChunkKind::kEffect);
   for (const Chunk* sub : subs) {
     if (reader.Is(sub, SubChunkKind::kOutput)) {
-      Append(group.children, NewChildEntry(SubChunkReader::Data(sub, SubChunkKind::kOutput)));
+      group.children[output++] = NewChildEntry(SubChunkReader::Data(sub, SubChunkKind::kOutput));
     } else if (reader.Is(sub, SubChunkKind::kEffect)) {
-      PushEffect(group, SubChunkReader::Data(sub, SubChunkKind::kEffect));
+      group.effects[effect++] = EffectOf(sub);
     }
   }
 }
@@ -129,13 +134,14 @@ void CopyVector(uint8_t* slot, uint32_t offset, const uint8_t* data) {
 void ReadPositionalSubmix(SoundGroupNode& group, const std::vector<const Chunk*>& subs,
                           const SubChunkReader& reader) {
   uint8_t* slot = group.GetVariableSlot();
+  uint32_t effect = GrowBy(group.effects, subs, reader, SubChunkKind::kEffect);
   for (const Chunk* sub : subs) {
     if (slot != nullptr && reader.Is(sub, SubChunkKind::kPosition)) {
       CopyVector(slot, kSourcePositionOffset, SubChunkReader::Data(sub, SubChunkKind::kPosition));
     } else if (slot != nullptr && reader.Is(sub, SubChunkKind::kDirection)) {
       CopyVector(slot, kSourceDirectionOffset, SubChunkReader::Data(sub, SubChunkKind::kDirection));
     } else if (reader.Is(sub, SubChunkKind::kEffect)) {
-      PushEffect(group, SubChunkReader::Data(sub, SubChunkKind::kEffect));
+      group.effects[effect++] = EffectOf(sub);
     }
   }
 }
@@ -143,12 +149,14 @@ void ReadPositionalSubmix(SoundGroupNode& group, const std::vector<const Chunk*>
 void ReadPannedSubmix(SoundGroupNode& group, const std::vector<const Chunk*>& subs,
                       const SubChunkReader& reader) {
   GrowArray<PanItem*>* items = group.GetPanItems();
+  uint32_t item = items == nullptr ? 0 : GrowBy(*items, subs, reader, SubChunkKind::kPanItem);
+  uint32_t effect = GrowBy(group.effects, subs, reader, SubChunkKind::kEffect);
   for (const Chunk* sub : subs) {
     if (items != nullptr && reader.Is(sub, SubChunkKind::kPanItem)) {
       const uint8_t* data = SubChunkReader::Data(sub, SubChunkKind::kPanItem);
-      Append(*items, new PanItem{LoadBe32(data), LoadBeFloat(data + 4), LoadBeFloat(data + 8)});
+      (*items)[item++] = new PanItem{LoadBe32(data), LoadBeFloat(data + 4), LoadBeFloat(data + 8)};
     } else if (reader.Is(sub, SubChunkKind::kEffect)) {
-      PushEffect(group, SubChunkReader::Data(sub, SubChunkKind::kEffect));
+      group.effects[effect++] = EffectOf(sub);
     }
   }
 }

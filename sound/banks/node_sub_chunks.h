@@ -60,7 +60,8 @@ struct PanItem {
 // wave players (one per sub-chunk, null for a foreign one) and of the plain submix
 // (appended), effect lists of the submixes, the curve's points, the 3-D sound's position and
 // direction (into its variable slot) and the panned submix's pan items. Foreign names are
-// skipped; a known sub-chunk without its data, or a curve short of its points, is a fault.
+// skipped; a known sub-chunk without its data is a fault. The parser has held a curve's
+// point count to its sub-chunks before the curve's initialiser sized its points.
 void ReadNodeSubChunks(SoundNode& node, const Chunk* node_chunk, const ChunkFile& file,
                        const SoundBankKeywords& keywords, PagePool& pool);
 

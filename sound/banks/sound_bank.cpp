@@ -22,9 +22,22 @@ int16_t FindNamed(const GrowArray<T*>& table, const char* name) {
   return -1;
 }
 
+GrowArray<SoundBank*>& Registry() {
+  static GrowArray<SoundBank*> registry{1};
+  return registry;
+}
+
 }  // namespace
 
+SoundBank* MasterSoundBank() {
+  const GrowArray<SoundBank*>& registry = Registry();
+  return registry.count == 0 ? nullptr : registry[0];
+}
+
 SoundBank::SoundBank(PagePool& node_pool) : pool(node_pool) {
+  GrowArray<SoundBank*>& registry = Registry();
+  GrowArraySetSize(registry, registry.count + 1);
+  registry[registry.count - 1] = this;
   for (uint32_t i = 0; i < kBankEmitterCount; ++i) {
     SoundEmitter& emitter = emitters[i];
     std::memset(&emitter, 0, sizeof(emitter));
@@ -40,6 +53,9 @@ SoundBank::SoundBank(PagePool& node_pool) : pool(node_pool) {
 
 SoundBank::~SoundBank() {
   DestroySoundBank(*this);
+  GrowArray<SoundBank*>& registry = Registry();
+  SoundBank** end = std::remove(registry.begin(), registry.end(), this);
+  GrowArraySetSize(registry, static_cast<uint32_t>(end - registry.begin()));
 }
 
 void DestroySoundBank(SoundBank& bank) {
@@ -63,10 +79,13 @@ void DestroySoundBank(SoundBank& bank) {
   bank.variableBlock = nullptr;
   bank.emitterBlock = nullptr;
   bank.variableBlockSize = 0;
-  if (bank.name != nullptr) {
-    PoolFree(bank.pool, bank.name);
-    bank.name = nullptr;
+  for (char** name : {&bank.name, &bank.secondLinkName}) {
+    if (*name != nullptr) {
+      PoolFree(bank.pool, *name);
+      *name = nullptr;
+    }
   }
+  bank.flags = 0;
   if (bank.buses != nullptr) {
     for (uint32_t i = 0; i < bank.busCount; ++i) {
       if (SubmixVoiceHolder* holder = bank.buses[i].first) {
@@ -84,6 +103,10 @@ int16_t FindCue(const SoundBank& bank, const char* name) {
 }
 
 int16_t FindBankVariable(const SoundBank& bank, const char* name) {
+  return FindNamed(bank.nodes, name);
+}
+
+int16_t FindBankNode(const SoundBank& bank, const char* name) {
   return FindNamed(bank.nodes, name);
 }
 

@@ -11,7 +11,7 @@
 namespace starvane {
 struct SoundContext;
 struct SubmixVoiceHolder;
-}
+}  // namespace starvane
 
 namespace starvane::sound {
 
@@ -24,8 +24,16 @@ inline constexpr uint32_t kBankFixedBytes = 384;
 inline constexpr uint32_t kBankPitchBaseOffset = 328;
 inline constexpr uint32_t kBankEmitterCount = 5;
 
-// A bus: the bank-level submix voice its nodes route into. The second holder stays null: no
-// bank asks for a second voice per bus.
+// The bank flags, read by the positional submixes: a second voice per bus, and the variants
+// of the main and the second effect chain.
+inline constexpr uint32_t kBankTwoVoicesFlag = 0x10;
+inline constexpr uint32_t kBankMainChainFlag = 0x08;
+inline constexpr uint32_t kBankSecondChainFlag = 0x02;
+inline constexpr uint32_t kBankFlagBits =
+    kBankTwoVoicesFlag | kBankMainChainFlag | kBankSecondChainFlag;
+
+// A bus: the bank-level submix voice its nodes route into. The bank makes only the first
+// holder; a send that names the second finds none and stays in the master mix.
 struct BankBus {
   SubmixVoiceHolder* first = nullptr;
   SubmixVoiceHolder* second = nullptr;
@@ -68,11 +76,15 @@ class SoundBank {
   SoundEmitter emitters[kBankEmitterCount];
   float level = 1.0f;
   char* name = nullptr;  // node-pool copy, or null
-  // Bank options the kinds read; no bank sets them, so buses keep their default output.
+  // From the header's optional words; the positional submixes read both.
   uint32_t flags = 0;
-  const char* outputNodeName = nullptr;
-  const char* secondLinkName = nullptr;
+  const char* outputNodeName = nullptr;  // no bank names one
+  char* secondLinkName = nullptr;        // node-pool copy: a node of the master bank, or null
 };
+
+// Every bank that exists, in the order they were made; the first is the master bank, whose
+// nodes the second links of the others name. Null when there is none.
+SoundBank* MasterSoundBank();
 
 // Nodes (each destroyed with flag 1), cues, the owned variable block, the name and the bus
 // voices; the bank is empty afterwards.
@@ -82,6 +94,7 @@ void DestroySoundBank(SoundBank& bank);
 // 32767 comes back negative.
 int16_t FindCue(const SoundBank& bank, const char* name);
 int16_t FindBankVariable(const SoundBank& bank, const char* name);
+int16_t FindBankNode(const SoundBank& bank, const char* name);
 
 // CreateVoices on every node, in index order, then one six-channel submix voice per bus at
 // the bank's depth (0 while no group raised it).

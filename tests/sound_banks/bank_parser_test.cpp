@@ -111,19 +111,18 @@ TEST_F(BankParserTest, UnknownAndUnbuiltKindsLeaveEmptySlotsAndKeepLaterPosition
   // "k2x" and "k" only share a prefix with a keyword; kind 3 is known but not built by the
   // builders given here, so it keeps its 12 bytes.
   const Bytes file = image_.File(
-      {image_.Header("b", 6, 0, 400),
+      {image_.Header("b", 5, 0, 400),
        Named(image_, "nodes",
              {image_.Named("k2x", image_.Data(Be32(0))), image_.Named("k", image_.Data(Be32(0))),
               image_.Node(3, "curve", Record(3)), image_.Node(2, "v", BeFloat(1.0f)),
               image_.Node(1, "c", BeFloat(3.0f))})});
   ASSERT_EQ(Parse(file, GameNodeBuilders().first(2)), 1u);
-  ASSERT_EQ(bank_.nodes.count, 6u);
+  ASSERT_EQ(bank_.nodes.count, 5u);
   EXPECT_EQ(bank_.nodes[0], nullptr);
   EXPECT_EQ(bank_.nodes[1], nullptr);
   EXPECT_EQ(bank_.nodes[2], nullptr);
   EXPECT_EQ(static_cast<FloatVariableNode*>(bank_.nodes[3])->variableOffset, 396u);
   EXPECT_EQ(Value(bank_.nodes[4]), 3.0f);
-  EXPECT_EQ(bank_.nodes[5], nullptr);  // counted by the header, never in the file
 }
 
 TEST_F(BankParserTest, ABankWithoutSectionsIsBuiltEmpty) {

@@ -13,6 +13,7 @@
 #include "kiln/base/string_util.h"
 #include "sound/banks/big_endian.h"
 #include "sound/banks/kinds/effect_param_layouts.h"
+#include "sound/banks/sound_bank.h"
 #include "sound/banks/string_table.h"
 #include "tools/pack/cue_assembler.h"
 
@@ -91,12 +92,12 @@ class Compiler {
       Cue(cues, cue);
       block_size += kCueStateBytes;
     }
-    uint8_t head[16];
-    sound::StoreBe32(head, Intern(s_.name, 1));
+    uint8_t head[24];
+    sound::StoreBe32(head, Intern(s_.name, s_.line));
     sound::StoreBe32(head + 4, static_cast<uint32_t>(s_.nodes.size()));
     sound::StoreBe32(head + 8, static_cast<uint32_t>(s_.cues.size()));
     sound::StoreBe32(head + 12, block_size);
-    sound::SetChunkData(header, head, sizeof(head));
+    sound::SetChunkData(header, head, HeaderOptions(head));
     std::string block;
     for (const char* text : table_.strings) {
       block.append(text, std::strlen(text) + 1);
@@ -123,6 +124,34 @@ class Compiler {
         throw Refusal(s_.cues[i].line, fmt::format("cue '{}' is defined twice", s_.cues[i].name));
       }
     }
+  }
+
+  // The bank statement's flags and second link after the four counted words; a bank with
+  // neither keeps the plain 16-byte header. Returns the header's size.
+  uint32_t HeaderOptions(uint8_t* head) {
+    uint32_t flags = 0;
+    const std::string* link = nullptr;
+    for (const SourceField& field : s_.fields) {
+      if (field.name == "flags") {
+        flags = static_cast<uint32_t>(
+            Integer({field.name, FieldType::kU32, 0}, field.value, s_.line, 0, UINT32_MAX));
+        if ((flags & ~sound::kBankFlagBits) != 0) {
+          throw Refusal(s_.line, fmt::format("flags={}: the bank flags are the bits {}, {} and {}",
+                                             field.value, sound::kBankSecondChainFlag,
+                                             sound::kBankMainChainFlag, sound::kBankTwoVoicesFlag));
+        }
+      } else if (field.name == "second_link") {
+        link = &field.value;
+      } else {
+        throw Refusal(s_.line, fmt::format("unknown field '{}'", field.name));
+      }
+    }
+    sound::StoreBe32(head + 16, flags);
+    if (link != nullptr) {
+      sound::StoreBe32(head + 20, Intern(*link, s_.line));
+      return 24;
+    }
+    return flags != 0 ? 20 : 16;
   }
 
   static void CheckName(const std::string& name, int line) {

@@ -48,7 +48,14 @@ class Dumper {
       throw Fault("the bank header is missing or short");
     }
     CollectNames();
-    std::string out = fmt::format("{} {}\n", k_.bank, String(sound::LoadBe32(header->data.get())));
+    std::string out = fmt::format("{} {}", k_.bank, String(sound::LoadBe32(header->data.get())));
+    if (header->size >= 20 && sound::LoadBe32(header->data.get() + 16) != 0) {
+      out += fmt::format(" flags={}", sound::LoadBe32(header->data.get() + 16));
+    }
+    if (header->size >= 24) {
+      out += fmt::format(" second_link={}", String(sound::LoadBe32(header->data.get() + 20)));
+    }
+    out += "\n";
     for (const Chunk* node : Listed(nodes_)) {
       out += Node(node);
     }

@@ -58,10 +58,12 @@ class Parser {
       if (!out_->name.empty() || !out_->nodes.empty() || !out_->cues.empty()) {
         throw SourceError("the bank statement must come first, once");
       }
-      if (t.size() != 2) {
-        throw SourceError("the bank statement takes one name");
+      if (t.size() < 2 || t[1].find('=') != std::string::npos) {
+        throw SourceError("the bank statement takes a name");
       }
       out_->name = t[1];
+      out_->fields = Fields(t, 2);
+      out_->line = line;
       return;
     }
     if (out_->name.empty()) {

@@ -1,7 +1,11 @@
 // The readable source of a sound bank: one statement per line, '#' to the end of a line is
 // a comment.
 //
-//   bank NAME                          the bank's name, first
+//   bank NAME [flags=N] [second_link=M] the bank's name, first; N the bank flags (bit 16
+//                                      a second voice per bus in each positional submix,
+//                                      bits 8 and 2 the effect chain variants), M the name
+//                                      of a node of the master bank that the positional
+//                                      submixes' sends follow
 //   KIND NAME field=value ...          a node; node fields name other nodes and cues by name,
 //                                      lists are comma-separated; a player's wave_entry
 //                                      is an index or the name of its wave's recipe
@@ -65,6 +69,8 @@ struct SourceCue {
 struct BankSource {
   std::string file;  // for messages
   std::string name;
+  std::vector<SourceField> fields;  // of the bank statement: flags, second_link
+  int line = 0;                     // of the bank statement
   std::vector<SourceNode> nodes;
   std::vector<SourceCue> cues;
 };

@@ -6,6 +6,7 @@
 #include "sound/banks/big_endian.h"
 #include "sound/banks/kinds/group_routing.h"
 #include "sound/banks/kinds/kind_support.h"
+#include "sound/banks/kinds/starvation_report.h"
 #include "sound/banks/sound_bank.h"
 #include "sound/engine/sound_engine.h"
 
@@ -93,7 +94,8 @@ void MultiWavePlayerNode::StartOne() {
     chosen = lastStarted;
   }
   if (chosen < 0) {
-    return;  // every Sound is busy: the start is dropped
+    ReportStarvation(name);  // every Sound is busy: the start is dropped
+    return;
   }
   lastStarted = chosen;
   const WaveEntry* entry = StartEntry();

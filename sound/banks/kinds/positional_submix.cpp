@@ -12,9 +12,42 @@
 namespace starvane::sound {
 namespace {
 
-// The effect list, then the biquad and one-pole low-passes the 3-D update drives.
-constexpr int32_t kPositionalChainMode = 5;
 constexpr uint8_t kMonoChannels = 1;
+
+// The effect chain modes the bank flags choose.
+struct ChainModes {
+  int32_t main;
+  int32_t second;  // 0: no second chain
+};
+
+ChainModes ChainModesOf(uint32_t flags) {
+  if ((flags & kBankTwoVoicesFlag) != 0) {
+    return {(flags & kBankMainChainFlag) != 0 ? 2 : 1, (flags & kBankSecondChainFlag) != 0 ? 4 : 3};
+  }
+  return {(flags & kBankSecondChainFlag) != 0 ? 6 : 5, 0};
+}
+
+// A channel map from input 0 to the first `outputs` outputs, every level 0.0.
+struct SilentMap {
+  explicit SilentMap(uint8_t outputs) {
+    for (uint8_t c = 0; c < outputs; ++c) {
+      entries[c] = {0, c, 0.0f};
+    }
+    map = {outputs, entries.data()};
+  }
+  std::array<console::ChannelMapEntry, console::kAudioMaxChannels> entries{};
+  console::ChannelMap map;
+};
+
+console::AudioVoice* VoiceOf(const SubmixVoiceHolder* holder) {
+  return holder == nullptr ? nullptr : holder->voice;
+}
+
+void MapOutputs(const SubmixVoiceHolder& holder,
+                std::initializer_list<console::VoiceOutputEntry> entries) {
+  const console::VoiceOutput output{static_cast<uint8_t>(entries.size()), entries.begin()};
+  PlatformCalls().setOutputMapping(holder.voice, &output);
+}
 
 void StoreUnitZ(uint8_t* at) {
   StoreBeFloat(at, 0.0f);
@@ -60,10 +93,14 @@ void InitPositionalSubmixNode(PositionalSubmixNode& node, const uint8_t* data, S
 }
 
 void PositionalSubmixNode::ReleaseOwned(PagePool& pool) {
-  for (std::unique_ptr<SubmixVoiceHolder>& holder : voices) {
-    ReleaseSoundVoice(*holder);
+  for (auto* list : {&voices, &secondVoices}) {
+    for (std::unique_ptr<SubmixVoiceHolder>& holder : *list) {
+      if (holder != nullptr) {
+        ReleaseSoundVoice(*holder);
+      }
+    }
+    list->clear();
   }
-  voices.clear();
   SoundGroupNode::ReleaseOwned(pool);
 }
 
@@ -72,11 +109,21 @@ void PositionalSubmixNode::CreateVoices() {
     return;
   }
   const uint32_t count = std::min(bank->busCount, kMaxVoices);
-  BuildEffectChain(*this, kPositionalChainMode);
+  const ChainModes modes = ChainModesOf(bank->flags);
+  BuildEffectChain(*this, modes.main);
+  if (modes.second != 0) {
+    BuildEffectChain(*this, modes.second);
+  }
+  const auto stage = static_cast<uint8_t>(std::max(mixStage, 0));
   for (uint32_t i = 0; i < count; ++i) {
     auto& holder = voices.emplace_back(std::make_unique<SubmixVoiceHolder>());
-    CreateSubmixVoice(*holder, &mainChain.chain, static_cast<uint8_t>(std::max(mixStage, 0)),
-                      kMonoChannels);
+    CreateSubmixVoice(*holder, &mainChain.chain, stage, kMonoChannels);
+    auto& second = secondVoices.emplace_back();
+    if (modes.second != 0) {
+      second = std::make_unique<SubmixVoiceHolder>();
+      CreateSubmixVoice(*second, &secondChain.chain,
+                        static_cast<uint8_t>(mixStage < 0 ? 0 : stage + 1), kMonoChannels);
+    }
     BindEffectNodes(*this, holder.get());  // so the last voice keeps them
   }
 }
@@ -85,18 +132,29 @@ void PositionalSubmixNode::SetupOutputs() {
   if (mixStage == -1 || bank->buses == nullptr) {
     return;
   }
-  std::array<console::ChannelMapEntry, console::kAudioMaxChannels> entries{};
-  for (uint8_t c = 0; c < console::kAudioMaxChannels; ++c) {
-    entries[c] = {0, c, 0.0f};
-  }
-  const console::ChannelMap map{console::kAudioMaxChannels, entries.data()};
+  const bool two = (bank->flags & kBankTwoVoicesFlag) != 0;
+  const SoundBank* master = MasterSoundBank();
+  const bool linked = two && bank->secondLinkName != nullptr && master != nullptr &&
+                      FindBankNode(*master, bank->secondLinkName) != -1;
+  const SilentMap mono(1);
+  const SilentMap six(console::kAudioMaxChannels);
   for (uint32_t i = 0; i < voices.size() && i < bank->busCount; ++i) {
-    const SubmixVoiceHolder* bus = bank->buses[i].first;
-    const console::VoiceOutputEntry entry{bus == nullptr ? nullptr : bus->voice, &map};
-    const console::VoiceOutput output{1, &entry};
-    PlatformCalls().setOutputMapping(voices[i]->voice, &output);
-    // Default levels into the destination just set, the bus.
-    SetSoundOutputLevels(*voices[i], nullptr);
+    const SubmixVoiceHolder& first = *voices[i];
+    const SubmixVoiceHolder* second = secondVoices[i].get();
+    const BankBus& bus = bank->buses[i];
+    if (linked) {
+      MapOutputs(first, {{VoiceOf(second), &mono.map}, {VoiceOf(bus.second), &six.map}});
+    } else {
+      MapOutputs(first, {{two ? VoiceOf(second) : VoiceOf(bus.first), &six.map}});
+      // Default levels into the destination just set.
+      SetSoundOutputLevels(first, nullptr);
+    }
+    if (second != nullptr) {
+      // The destination first and then its default levels, as for the first voice: the
+      // levels set before the mapping would be replaced by its 0.0 and the voice never heard.
+      MapOutputs(*second, {{VoiceOf(bus.first), &six.map}});
+      SetSoundOutputLevels(*second, nullptr);
+    }
   }
 }
 

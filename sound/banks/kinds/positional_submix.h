@@ -1,9 +1,15 @@
 // PositionalSubmixNode: places its sources in 3-D space. It owns one mono submix voice per
 // bus of its bank (at most four), made at the stage its sources gave it, each with the
-// chain of its effect list followed by a low-pass biquad (driven by the distance curve's
-// effect level) and a one-pole low-pass (driven by the cone's effect level, effect 1 of an
-// empty list). Voice i routes into bus i and follows emitter i; the 3-D model sets its
-// channel levels every bank update.
+// chain of its effect list followed by a tail the bank flags choose: without the two-voice
+// flag a low-pass biquad (driven by the distance curve's effect level) and a one-pole
+// low-pass (driven by the cone's effect level, effect 1 of an empty list), and with the
+// second-chain flag a reverb after them. With the two-voice flag each first voice feeds a
+// second mono voice one stage later (a one-pole low-pass, and with the second-chain flag a
+// reverb), which feeds the bus; the first voice's tail is then the biquad alone, or with the
+// main-chain flag the biquad and a second one-pole low-pass. When the bank's second link
+// names a node of the master bank, the first voice also sends to the bus's second holder.
+// Voice i follows emitter i; the 3-D model sets the channel levels of the first voice's
+// first output every bank update.
 #pragma once
 
 #include <memory>
@@ -25,8 +31,10 @@ class PositionalSubmixNode : public SoundGroupNode, public PositionedSound {
   void ReleaseOwned(PagePool& pool) override;
   // Without a stage the node gets no voices.
   void CreateVoices() override;
-  // Each voice into its bus, all six channels at 0.0, then the default levels there; the
-  // 3-D update sets the real ones.
+  // Each first voice into its bus (or its second voice), all six channels at 0.0, then the
+  // default levels there; a second voice likewise into the bus. A first voice that sends
+  // along the second link feeds its second voice and the bus's second holder, all at 0.0.
+  // The 3-D update sets the real levels of each first voice's first output.
   void SetupOutputs() override;
   // The distance of voice 0 at the last update.
   float GetValue() override;
@@ -50,6 +58,8 @@ class PositionalSubmixNode : public SoundGroupNode, public PositionedSound {
   uint32_t variableOffset = 0;
   SoundContext* context = nullptr;
   std::vector<std::unique_ptr<SubmixVoiceHolder>> voices;  // one per bus once made
+  // One per bus beside `voices`; null entries without the bank's two-voice flag.
+  std::vector<std::unique_ptr<SubmixVoiceHolder>> secondVoices;
 };
 
 // Record: u32 name, then the 22 input node indices at 4 in field order except that inputs 1
