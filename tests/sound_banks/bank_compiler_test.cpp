@@ -137,6 +137,45 @@ TEST(BankCompiler, HeaderCountsAndBlockSize) {
   EXPECT_EQ(sound::LoadBe32(header->data.get() + 12), 384u + 464u + 40u);
 }
 
+// The bank statement's flags and second link follow the header's four counted words, and
+// the dump prints them back; a bank without them keeps the 16-byte header.
+TEST(BankCompiler, BankFlagsAndTheSecondLinkFollowTheCounts) {
+  struct Case {
+    const char* statement;
+    uint32_t size;
+    uint32_t flags;
+  };
+  for (const Case& c : {Case{"bank b", 16, 0}, Case{"bank b flags=26", 20, 26},
+                        Case{"bank b flags=16 second_link=room", 24, 16}}) {
+    SCOPED_TRACE(c.statement);
+    sound::ChunkTree root;
+    std::string error;
+    ASSERT_TRUE(Compile(std::string(c.statement) + "\nconstant k value=1\n", &root, &error))
+        << error;
+    const Chunk* header = sound::FirstChild(sound::FirstChild(sound::LastChild(root.get())));
+    ASSERT_EQ(header->size, c.size);
+    if (c.size >= 20) {
+      EXPECT_EQ(sound::LoadBe32(header->data.get() + 16), c.flags);
+    }
+    const std::filesystem::path dir = STARVANE_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(dir);
+    sound::ChunkFile writer(Title().keywords.data_names());
+    ASSERT_TRUE(writer.SaveChunkTree((dir / "flagged.sbk").string(), root.get()));
+    std::string text;
+    ASSERT_TRUE(DumpBankFile(dir / "flagged.sbk", Title(), &text, &error)) << error;
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.statement);
+  }
+  for (const auto& [statement, fault] :
+       {std::pair{"bank b flags=4",
+                  "test.bank:1: flags=4: the bank flags are the bits 2, 8 and 16"},
+        std::pair{"bank b speed=2", "test.bank:1: unknown field 'speed'"}}) {
+    sound::ChunkTree root;
+    std::string error;
+    EXPECT_FALSE(Compile(std::string(statement) + "\n", &root, &error));
+    EXPECT_EQ(error, fault);
+  }
+}
+
 TEST(BankCompiler, RefusesWithTheLine) {
   struct Case {
     const char* what;

@@ -16,6 +16,7 @@
 #include "sound/banks/sound_node.h"
 #include "sound/banks/value_nodes.h"
 #include "tests/sound_banks/bank_image.h"
+#include "tests/sound_banks/heap_counter.h"
 
 namespace starvane::sound {
 namespace {
@@ -213,26 +214,27 @@ const MalformedCase kMalformed[] = {
      "a node record of 4 data bytes, 8 needed"},
     {"a child list longer than its record",
      [](test::BankImage& i) {
-       return i.File({i.Header("b", 1, 0, 384),
-                      Named(i, "nodes", {i.Node(15, "sum", Cat({Be32(3), Be16(0), Be16(0)}))})});
+       return i.File(
+           {i.Header("b", 1, 0, 384),
+            Named(i, "nodes", {i.Node(15, "sum", Cat({Be32(0x7FFFFFFF), Be16(0), Be16(0)}))})});
      },
-     "a list of 3 entries past its record's 12 bytes"},
+     "a list of 2147483647 entries past its record's 12 bytes"},
     {"a table longer than its record",
      [](test::BankImage& i) {
        return i.File(
            {i.Header("b", 1, 0, 384),
             Named(i, "nodes",
-                  {i.Node(37, "t", Cat({Be32(0), Be16(0), Be16(0), Be32(0x40000000)}))})});
+                  {i.Node(37, "t", Cat({Be32(0), Be16(0), Be16(0), Be32(0xFFFFFFFF)}))})});
      },
-     "a list of 1073741824 entries past its record's 16 bytes"},
+     "a list of 4294967295 entries past its record's 16 bytes"},
     {"a curve with fewer sub-chunks than points",
      [](test::BankImage& i) {
        return i.File({i.Header("b", 1, 0, 396),
                       Named(i, "nodes",
-                            {i.Node(3, "c", Cat({Be16(0), Be16(0), Be32(2)}),
+                            {i.Node(3, "c", Cat({Be16(0), Be16(0), Be32(0x04000000)}),
                                     {i.Sub("point", Cat({BeFloat(0), BeFloat(1)}))})})});
      },
-     "a curve of 2 points with 1 point sub-chunks"},
+     "a curve of 67108864 points with 1 point sub-chunks"},
     {"a cue chunk without children",
      [](test::BankImage& i) {
        return i.File({i.Header("b", 0, 1, 404), Named(i, "cues", {i.Named("cue", {})})});
@@ -260,6 +262,7 @@ const MalformedCase kMalformed[] = {
      "the file holds no bank"},
 };
 
+// Counts as large as a record can hold allocate nothing beyond a small multiple of the file.
 TEST_F(BankParserTest, MalformedBanksAreRejectedEmptyAndUnlocked) {
   auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4);
   kiln::AddSink(log);
@@ -269,9 +272,12 @@ TEST_F(BankParserTest, MalformedBanksAreRejectedEmptyAndUnlocked) {
     PagePool pool;
     SoundBank bank(pool);
     test::MemoryFiles files;
-    files.Add("bad.sbk", c.file(image));
+    const Bytes file = c.file(image);
+    files.Add("bad.sbk", file);
+    const test::HeapPeak peak;
     ChunkFileCache cache(test::TestKeywords().data_names(), files.Opener());
     EXPECT_EQ(ParseSoundBank(bank, "bad.sbk", nullptr, {test::TestKeywords(), cache}), 0u);
+    EXPECT_LE(peak.bytes(), test::LoadHeapBound(file.size()));
     EXPECT_TRUE(LockIsFree(bank));
     EXPECT_EQ(bank.nodes.count, 0u);
     EXPECT_EQ(bank.cues.count, 0u);

@@ -16,4 +16,10 @@ class HeapPeak {
   size_t start_;
 };
 
+// The most a bank file of `file_bytes` may make its load hold: a small multiple of its size
+// and a fixed share, whatever its counts ask for.
+constexpr size_t LoadHeapBound(size_t file_bytes) {
+  return 16 * file_bytes + 64 * 1024;
+}
+
 }  // namespace starvane::sound::test

@@ -1,6 +1,7 @@
-// Bank files made by hand to hurt the parser: nesting at and past the reader's depth, counts
-// above what the file holds, repeated sections and a chunk more than the header counts. Each
-// is refused with its own error naming the file, and the load allocates at most a small
+// Bank files made by hand to hurt the parser: nesting at and past the reader's depth, header
+// counts above what the file holds, repeated sections and a chunk more than the header
+// counts (the records' own counts are among the malformed banks of the parser's tests).
+// Each is refused with its own error naming the file, and the load allocates at most a small
 // multiple of the file's size, whatever its counts ask for.
 #include <functional>
 
@@ -23,10 +24,6 @@ using test::Be32;
 using test::BeFloat;
 using test::Bytes;
 using test::Cat;
-
-// Nothing real allocates more than this for each byte of its file, beyond a fixed share.
-constexpr size_t kBytesPerFileByte = 16;
-constexpr size_t kFixedBytes = 64 * 1024;
 
 Bytes Section(test::BankImage& image, std::string_view name, std::initializer_list<Bytes> parts) {
   return image.Named(name, Cat(parts));
@@ -66,34 +63,6 @@ const Hostile kHostile[] = {
      "Chunk file bad.sbk: chunks nest more than 64 levels deep"},
     {"60,000 nested containers", [](test::BankImage& i) { return NestedBank(i, 60000); },
      "Chunk file bad.sbk: chunks nest more than 64 levels deep"},
-    {"a curve counting 0x04000000 points",
-     [](test::BankImage& i) {
-       return i.File({i.Header("b", 1, 0, 396),
-                      Section(i, "nodes",
-                              {i.Node(3, "c", Cat({Be16(0), Be16(0), Be32(0x04000000)}),
-                                      {i.Sub("point", Cat({BeFloat(0), BeFloat(1)}))})})});
-     },
-     "Sound bank bad.sbk: a curve of 67108864 points with 1 point sub-chunks"},
-    {"a child list counting past its record",
-     [](test::BankImage& i) {
-       return i.File({i.Header("b", 1, 0, 384),
-                      Section(i, "nodes", {i.Node(15, "sum", Cat({Be32(0x7FFFFFFF), Be16(0)}))})});
-     },
-     "Sound bank bad.sbk: a list of 2147483647 entries past its record's 10 bytes"},
-    {"a table counting past its record",
-     [](test::BankImage& i) {
-       return i.File(
-           {i.Header("b", 1, 0, 384),
-            Section(i, "nodes",
-                    {i.Node(37, "t", Cat({Be32(0), Be16(0), Be16(0), Be32(0xFFFFFFFF)}))})});
-     },
-     "Sound bank bad.sbk: a list of 4294967295 entries past its record's 16 bytes"},
-    {"a cue stack larger than its program",
-     [](test::BankImage& i) {
-       return i.File(
-           {i.Header("b", 0, 1, 404), Section(i, "cues", {i.Cue("c", 0, 0xFFFFFFFF, Be16(0))})});
-     },
-     "Sound bank bad.sbk: a cue stack of 4294967295 values for a program of 1 words"},
     {"a header counting more nodes than the node list holds",
      [](test::BankImage& i) {
        return i.File({i.Header("b", 32767, 0, 388), Section(i, "nodes", {Variable(i, "v")})});
@@ -174,7 +143,7 @@ TEST(HostileBanks, AreRefusedByNameWithinASmallMultipleOfTheirSize) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("[error]"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(h.fault), std::string::npos) << lines[0];
-    EXPECT_LE(outcome.peak, kBytesPerFileByte * file.size() + kFixedBytes)
+    EXPECT_LE(outcome.peak, test::LoadHeapBound(file.size()))
         << outcome.peak << " bytes held for a file of " << file.size();
   }
   kiln::RemoveSink(log);
@@ -185,7 +154,7 @@ TEST(HostileBanks, NestingUpToTheCapIsRead) {
   const Bytes file = NestedBank(image, kMaxChunkLevel - 4);
   const Outcome outcome = Load(file);
   EXPECT_EQ(outcome.parsed, 1u);
-  EXPECT_LE(outcome.peak, kBytesPerFileByte * file.size() + kFixedBytes);
+  EXPECT_LE(outcome.peak, test::LoadHeapBound(file.size()));
 }
 
 }  // namespace

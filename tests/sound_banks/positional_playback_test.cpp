@@ -3,10 +3,13 @@
 // renders: a source at the listener comes out on the front left and right at sqrt(K5) of
 // the wave, nothing reaches the other speakers but the unpanned channel, and a muted node
 // is silent.
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -51,68 +54,153 @@ double ChannelRms(const std::vector<float>& mix, uint32_t channel) {
   return std::sqrt(sum / double(mix.size() / kChannels));
 }
 
-TEST(PositionalPlayback, ACentredSourceAtUnitLevelAndMuted) {
-  const std::filesystem::path game_data = std::filesystem::absolute("gamedata");
-  std::ifstream image_file(game_data / "default.xex", std::ios::binary);
-  const std::vector<uint8_t> image(std::istreambuf_iterator<char>(image_file), {});
-  ASSERT_FALSE(image.empty()) << "run from the build folder, after packing the data";
-  ASSERT_TRUE(kiln::cvar::SetFlagText("game_data_root", game_data.string(),
-                                      kiln::cvar::ValueSource::kRuntime));
-  const TitleData data(image);
-  const SoundEngineTuning tuning = BindSoundEngineTuning(data);
-  const SoundBankTitleData title = BindSoundBankTitleData(data);
-  SetSoundNodeKindTuning(title.kinds);
-  SetSubmixTuning(BindSubmixTuning(data));
-  InitSoundEngine(tuning, BindAudioEffectTuning(data));
-  SpeakerGains().spreadDistance = tuning.spreadDistance;
-  SetupSpeakerGains();
-  SoundGlobals().masterFade = 1.0f;  // past the start's fade-in
-  LoadWaveBanks(*SoundGlobals().waveBanks, tuning.waveBankPrefix, tuning.waveBankSuffix);
+class PositionalPlayback : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const std::filesystem::path game_data = std::filesystem::absolute("gamedata");
+    std::ifstream image_file(game_data / "default.xex", std::ios::binary);
+    image_ = new std::vector<uint8_t>(std::istreambuf_iterator<char>(image_file), {});
+    ASSERT_FALSE(image_->empty()) << "run from the build folder, after packing the data";
+    ASSERT_TRUE(kiln::cvar::SetFlagText("game_data_root", game_data.string(),
+                                        kiln::cvar::ValueSource::kRuntime));
+    const TitleData data(*image_);
+    tuning_ = new SoundEngineTuning(BindSoundEngineTuning(data));
+    title_ = new SoundBankTitleData(BindSoundBankTitleData(data));
+    SetSoundNodeKindTuning(title_->kinds);
+    SetSubmixTuning(BindSubmixTuning(data));
+    InitSoundEngine(*tuning_, BindAudioEffectTuning(data));
+    SpeakerGains().spreadDistance = tuning_->spreadDistance;
+    SetupSpeakerGains();
+    SoundGlobals().masterFade = 1.0f;  // past the start's fade-in
+    LoadWaveBanks(*SoundGlobals().waveBanks, tuning_->waveBankPrefix, tuning_->waveBankSuffix);
+  }
 
-  const std::filesystem::path out = STARVANE_TEST_OUTPUT_DIR;
-  std::filesystem::create_directories(out);
-  std::ofstream(out / "placed.bank") << kBank;
-  const pack::SoundBankTitle source_title{title.keywords, title.names};
-  std::string error;
-  ASSERT_TRUE(pack::CompileBankFile(out / "placed.bank", out / "placed.sbk", source_title, &error))
-      << error;
+  // Compiles the source as `name`.sbk and builds and starts it, the first node's tone
+  // playing into the second, a positional submix.
+  void Build(const std::string& name, const std::string& source) {
+    const std::filesystem::path out = STARVANE_TEST_OUTPUT_DIR;
+    std::filesystem::create_directories(out);
+    std::ofstream(out / (name + ".bank")) << source;
+    const pack::SoundBankTitle source_title{title_->keywords, title_->names};
+    std::string error;
+    ASSERT_TRUE(
+        pack::CompileBankFile(out / (name + ".bank"), out / (name + ".sbk"), source_title, &error))
+        << error;
+    ChunkFileCache cache(title_->keywords.data_names());
+    ASSERT_EQ(ParseSoundBank(bank_, (out / (name + ".sbk")).string(), context_,
+                             {title_->keywords, cache}),
+              1u);
+    CreateBankVoices(bank_);
+    StartBankVariables(bank_);
+    SetupBankOutputs(bank_, "bank_update", "bank_setup", true);
+    bank_.nodes[0]->Trigger(0);
+  }
 
-  PagePool pool;
-  alignas(SoundContext) unsigned char context_block[sizeof(SoundContext)];
-  SoundContext* context = BuildSoundContext(context_block);
-  ChunkFileCache cache(title.keywords.data_names());
-  SoundBank bank(pool);
-  ASSERT_EQ(ParseSoundBank(bank, (out / "placed.sbk").string(), context, {title.keywords, cache}),
-            1u);
-  CreateBankVoices(bank);
-  StartBankVariables(bank);
-  SetupBankOutputs(bank, "bank_update", "bank_setup", true);
-  auto& place = static_cast<PositionalSubmixNode&>(*bank.nodes[1]);
-  ASSERT_EQ(place.voices.size(), 1u);
+  PositionalSubmixNode& Place() { return static_cast<PositionalSubmixNode&>(*bank_.nodes[1]); }
 
-  bank.nodes[0]->Trigger(0);
-  uint32_t voices = 0;
-  UpdateSoundBank(bank, 1e-4f, &voices);
-  Render(1024);  // past the first frames of the new levels
-  const std::vector<float> heard = Render(kFrames);
-  place.muted = 1;
-  UpdateSoundBank(bank, 1e-4f, &voices);
-  Render(1024);
-  const std::vector<float> muted = Render(kFrames);
+  // The RMS of each speaker over a second, after an update and the frames it takes the new
+  // levels to arrive.
+  std::array<double, kChannels> Levels() {
+    uint32_t voices = 0;
+    UpdateSoundBank(bank_, 1e-4f, &voices);
+    Render(1024);
+    const std::vector<float> mix = Render(kFrames);
+    std::array<double, kChannels> levels{};
+    for (uint32_t c = 0; c < kChannels; ++c) {
+      levels[c] = ChannelRms(mix, c);
+    }
+    return levels;
+  }
 
-  const double tone_rms = 0.5 / std::sqrt(2.0);  // the packed tone: 440 Hz at 0.5
-  const double front = tone_rms * std::sqrt(double(tuning.frontLevel));
-  EXPECT_NEAR(ChannelRms(heard, kiln::audio::kFrontLeft), front, 0.01 * front);
-  EXPECT_NEAR(ChannelRms(heard, kiln::audio::kFrontRight), front, 0.01 * front);
-  EXPECT_NEAR(ChannelRms(heard, kiln::audio::kLowFrequency), tone_rms, 0.01 * tone_rms)
-      << "the unpanned level";
+  void TearDown() override { DestroySoundBank(bank_); }
+
+  static inline std::vector<uint8_t>* image_ = nullptr;
+  static inline SoundEngineTuning* tuning_ = nullptr;
+  static inline SoundBankTitleData* title_ = nullptr;
+
+  PagePool pool_;
+  alignas(SoundContext) unsigned char context_block_[sizeof(SoundContext)];
+  SoundContext* context_ = BuildSoundContext(context_block_);
+  SoundBank bank_{pool_};
+};
+
+const double kToneRms = 0.5 / std::sqrt(2.0);  // the packed tone: 440 Hz at 0.5
+
+TEST_F(PositionalPlayback, ACentredSourceAtUnitLevelAndMuted) {
+  Build("placed", kBank);
+  ASSERT_EQ(Place().voices.size(), 1u);
+  const std::array<double, kChannels> heard = Levels();
+  Place().muted = 1;
+  const std::array<double, kChannels> muted = Levels();
+
+  const double front = kToneRms * std::sqrt(double(tuning_->frontLevel));
+  EXPECT_NEAR(heard[kiln::audio::kFrontLeft], front, 0.01 * front);
+  EXPECT_NEAR(heard[kiln::audio::kFrontRight], front, 0.01 * front);
+  EXPECT_NEAR(heard[kiln::audio::kLowFrequency], kToneRms, 0.01 * kToneRms) << "the unpanned level";
   for (uint32_t c : {kiln::audio::kFrontCenter, kiln::audio::kBackLeft, kiln::audio::kBackRight}) {
-    EXPECT_EQ(ChannelRms(heard, c), 0.0) << "channel " << c;
+    EXPECT_EQ(heard[c], 0.0) << "channel " << c;
   }
   for (uint32_t c = 0; c < kChannels; ++c) {
-    EXPECT_EQ(ChannelRms(muted, c), 0.0) << "muted, channel " << c;
+    EXPECT_EQ(muted[c], 0.0) << "muted, channel " << c;
   }
-  DestroySoundBank(bank);
+}
+
+// The bank's flags on the same centred source. Without the two-voice flag the second-chain
+// flag only adds a reverb after the 3-D tail: the routing stays the panned one. With it the
+// 3-D levels reach the first voice's one-channel output into the second voice, so that voice
+// carries the front-left level, and its default levels into the bus give every speaker the
+// same; the chain flags change only the effects. A second link that the master bank holds
+// sends the first voice on maps of level 0.0 that nothing raises: silence everywhere.
+TEST_F(PositionalPlayback, EveryFlagPathRoutesAsTheBankFlagsSay) {
+  enum class Routing { kPanned, kEverySpeakerAlike, kSilent };
+  struct Case {
+    const char* options;
+    Routing routing;
+    double level;  // of the front left speaker; 0: only the routing's shape is checked
+  };
+  const double front = kToneRms * std::sqrt(double(tuning_->frontLevel));
+  const Case cases[] = {
+      {"flags=2", Routing::kPanned, 0.0},
+      {"flags=16", Routing::kEverySpeakerAlike, front},
+      {"flags=24", Routing::kEverySpeakerAlike, 0.0},
+      {"flags=18", Routing::kEverySpeakerAlike, 0.0},
+      {"flags=26", Routing::kEverySpeakerAlike, 0.0},
+      {"flags=16 second_link=nothing", Routing::kEverySpeakerAlike, front},
+      {"flags=16 second_link=place", Routing::kSilent, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    DestroySoundBank(bank_);
+    Build("flagged",
+          std::string("bank placed ") + c.options + "\n" + (kBank + std::strlen("bank placed\n")));
+    const std::array<double, kChannels> heard = Levels();
+    using kiln::audio::kFrontLeft;
+    if (c.level > 0.0) {
+      EXPECT_NEAR(heard[kFrontLeft], c.level, 0.01 * c.level);
+    }
+    switch (c.routing) {
+      case Routing::kPanned:
+        EXPECT_GT(heard[kFrontLeft], 0.9 * front);
+        EXPECT_NEAR(heard[kiln::audio::kFrontRight], heard[kFrontLeft], 1e-6);
+        EXPECT_GT(heard[kiln::audio::kLowFrequency], 0.9 * kToneRms);
+        for (uint32_t s :
+             {kiln::audio::kFrontCenter, kiln::audio::kBackLeft, kiln::audio::kBackRight}) {
+          EXPECT_EQ(heard[s], 0.0) << "speaker " << s;
+        }
+        break;
+      case Routing::kEverySpeakerAlike:
+        EXPECT_GT(heard[kFrontLeft], 0.0);
+        for (uint32_t s = 0; s < kChannels; ++s) {
+          EXPECT_NEAR(heard[s], heard[kFrontLeft], 1e-6) << "speaker " << s;
+        }
+        break;
+      case Routing::kSilent:
+        for (uint32_t s = 0; s < kChannels; ++s) {
+          EXPECT_EQ(heard[s], 0.0) << "speaker " << s;
+        }
+        break;
+    }
+  }
 }
 
 }  // namespace

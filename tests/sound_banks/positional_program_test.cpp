@@ -1,9 +1,11 @@
 // The program on a copy of the game data whose primary bank plays a tone through a
 // positional submix from its start-up cue: the listener the sound start-up builds places
-// the source in the middle, on both front speakers alike, with no warning on the way.
+// the source in the middle, on both front speakers alike, with no warning on the way; the
+// same with every bank flag set.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,45 +30,80 @@ cue startup steps=0 stack=0
 constexpr uint32_t kFrames = 90;         // presented frames, 800 samples each
 constexpr uint32_t kSettledFrames = 60;  // the master fade is up by then
 
-TEST(PositionalProgram, ACentredSourceWithoutWarnings) {
-  testing::ProgramSandbox sandbox;
+struct ProgramRun {
+  testing::ProgramResult result;
+  std::string log;
+  std::vector<float> samples;  // stereo frames
+};
+
+// The program on a copy of the game data whose primary bank is compiled from `source`.
+ProgramRun RunWithPrimaryBank(testing::ProgramSandbox& sandbox, const std::string& source) {
+  ProgramRun run;
   const std::filesystem::path game_data = sandbox.folder() / "gamedata";
   std::filesystem::copy(std::filesystem::absolute("gamedata"), game_data,
                         std::filesystem::copy_options::recursive);
-  sandbox.WriteFile("positional.bank", kBank);
+  sandbox.WriteFile("positional.bank", source);
   pack::SoundBankTitle title;
   std::string error;
-  ASSERT_TRUE(
+  EXPECT_TRUE(
       pack::ReadSoundBankTitle(std::filesystem::path(STARVANE_DATA_DIR) / "title", &title, &error))
       << error;
-  ASSERT_TRUE(pack::CompileBankFile(sandbox.folder() / "positional.bank",
+  EXPECT_TRUE(pack::CompileBankFile(sandbox.folder() / "positional.bank",
                                     game_data / "audio" / "primary.sbk", title, &error))
       << error;
-
-  const testing::ProgramResult result = sandbox.Run(
+  run.result = sandbox.Run(
       {"--game_data_root=" + game_data.string(), "--log_file=run.log", "--kiln_unpaced=true",
        "--kiln_exit_after_frames=" + std::to_string(kFrames), "--kiln_audio_capture=capture.wav"},
       {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  const std::string log = sandbox.ReadFile("run.log");
-  EXPECT_EQ(log.find("[warning]"), std::string::npos) << log;
-  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
-  EXPECT_NE(log.find("primary.sbk: 2 nodes (0 of unknown kind), 1 cues"), std::string::npos) << log;
-
+  run.log = sandbox.ReadFile("run.log");
   // A stereo float capture: its samples follow the 58-byte header.
   const std::string wav = sandbox.ReadFile("capture.wav");
-  ASSERT_EQ(wav.size(), 58u + size_t{kFrames} * 800 * 2 * sizeof(float));
-  std::vector<float> samples((wav.size() - 58) / sizeof(float));
-  std::memcpy(samples.data(), wav.data() + 58, samples.size() * sizeof(float));
+  if (wav.size() > 58) {
+    run.samples.resize((wav.size() - 58) / sizeof(float));
+    std::memcpy(run.samples.data(), wav.data() + 58, run.samples.size() * sizeof(float));
+  }
+  return run;
+}
+
+void ExpectNoWarnings(const ProgramRun& run) {
+  EXPECT_EQ(run.log.find("[warning]"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("primary.sbk: 2 nodes (0 of unknown kind), 1 cues"), std::string::npos)
+      << run.log;
+}
+
+// The RMS of the left channel once the master fade is up; both channels must be equal.
+double SettledLevel(const ProgramRun& run) {
   double sum = 0.0;
   const size_t first = size_t{kSettledFrames} * 800;
   const size_t last = size_t{kFrames} * 800;
   for (size_t n = first; n < last; ++n) {
-    ASSERT_EQ(samples[2 * n], samples[2 * n + 1]) << "sample " << n;
-    sum += double(samples[2 * n]) * samples[2 * n];
+    EXPECT_EQ(run.samples[2 * n], run.samples[2 * n + 1]) << "sample " << n;
+    sum += double(run.samples[2 * n]) * run.samples[2 * n];
   }
+  return std::sqrt(sum / double(last - first));
+}
+
+TEST(PositionalProgram, ACentredSourceWithoutWarnings) {
+  testing::ProgramSandbox sandbox;
+  const ProgramRun run = RunWithPrimaryBank(sandbox, kBank);
+  ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+  ExpectNoWarnings(run);
+  ASSERT_EQ(run.samples.size(), size_t{kFrames} * 800 * 2);
   // The packed tone (440 Hz at 0.5) at sqrt(0.5), the front share of the title data.
-  EXPECT_NEAR(std::sqrt(sum / double(last - first)), 0.25, 0.0025);
+  EXPECT_NEAR(SettledLevel(run), 0.25, 0.0025);
+}
+
+// Every flag: two voices per bus, both chain variants; the source is heard on both sides
+// alike and nothing on the way warns.
+TEST(PositionalProgram, ABankWithEveryFlagSetWithoutWarnings) {
+  testing::ProgramSandbox sandbox;
+  const ProgramRun run = RunWithPrimaryBank(
+      sandbox, std::string("bank primary flags=26\n") + (kBank + std::strlen("bank primary\n")));
+  ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+  ExpectNoWarnings(run);
+  ASSERT_EQ(run.samples.size(), size_t{kFrames} * 800 * 2);
+  EXPECT_GT(SettledLevel(run), 1e-3);
 }
 
 }  // namespace

@@ -157,6 +157,116 @@ TEST_F(PositionalSubmixTest, EachVoiceRoutesIntoItsBusSilentThenWithDefaultLevel
   }
 }
 
+std::vector<const console::EffectDescriptor*> Descriptors(std::initializer_list<uint32_t> numbers) {
+  std::vector<const console::EffectDescriptor*> list;
+  for (uint32_t n : numbers) {
+    list.push_back(console::TitleEffectDescriptor(n));
+  }
+  return list;
+}
+
+TEST_F(PositionalSubmixTest, TheBankFlagsChooseTheChainsAndTheSecondVoices) {
+  struct Case {
+    uint32_t flags;
+    int32_t stage;
+    std::vector<const console::EffectDescriptor*> main;
+    std::vector<const console::EffectDescriptor*> second;  // empty: no second voices
+    uint8_t firstAt;
+    uint8_t secondAt;
+  };
+  const Case cases[] = {
+      {0x02, 4, Descriptors({5, 3, 8}), {}, 4, 0},
+      {0x10, 4, Descriptors({5}), Descriptors({3}), 4, 5},
+      {0x18, 4, Descriptors({5, 13}), Descriptors({3}), 4, 5},
+      {0x12, 4, Descriptors({5}), Descriptors({3, 8}), 4, 5},
+      {0x1A, 4, Descriptors({5, 13}), Descriptors({3, 8}), 4, 5},
+      {0x10, -2, Descriptors({5}), Descriptors({3}), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "flags " << c.flags << " stage " << c.stage);
+    ResetBank();
+    audio().submixes.clear();
+    PositionalSubmixNode& node = Load();
+    bank_.flags = c.flags;
+    bank_.busCount = 2;
+    node.mixStage = c.stage;
+    node.CreateVoices();
+    const console::EffectChain& main = node.mainChain.chain;
+    EXPECT_EQ(std::vector(main.descriptors, main.descriptors + main.count), c.main);
+    ASSERT_EQ(node.secondVoices.size(), 2u);
+    const size_t per_bus = c.second.empty() ? 1 : 2;
+    ASSERT_EQ(audio().submixes.size(), 2 * per_bus);
+    for (uint32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(audio().submixes[per_bus * i].stage, c.firstAt);
+      EXPECT_EQ(node.secondVoices[i] == nullptr, c.second.empty());
+      if (!c.second.empty()) {
+        const console::SubmixVoiceDescription& second = audio().submixes[per_bus * i + 1];
+        EXPECT_EQ(second.stage, c.secondAt);
+        EXPECT_EQ(second.channels, 1);
+        EXPECT_EQ(second.effect_chain, &node.secondChain.chain);
+        EXPECT_EQ(std::vector(second.effect_chain->descriptors,
+                              second.effect_chain->descriptors + second.effect_chain->count),
+                  c.second);
+      }
+    }
+  }
+  audio().releases = 0;
+  ResetBank();
+  EXPECT_EQ(audio().releases, 4u) << "both voices of both buses released with the node";
+}
+
+// With two voices: the first into the second, the second into the bus, each silent and then
+// given default levels; a second link that the master bank holds sends the first voice to
+// the second and to the bus's second holder, silent; one it does not hold changes nothing.
+TEST_F(PositionalSubmixTest, TwoVoicesRouteThroughTheSecondAndTheLinkSendsToo) {
+  struct Case {
+    const char* link;
+    bool linked;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{"nothing", false}, Case{"place", true}}) {
+    SCOPED_TRACE(c.link == nullptr ? "no link" : c.link);
+    ResetBank();
+    PositionalSubmixNode& node = Load();
+    node.name = const_cast<char*>("place");  // the fixture's bank is the master bank
+    bank_.flags = kBankTwoVoicesFlag;
+    bank_.secondLinkName = const_cast<char*>(c.link);
+    bank_.busCount = 1;
+    node.RaiseStage(0);
+    CreateBankVoices(bank_);
+    audio().mappings.clear();
+    node.SetupOutputs();
+    bank_.secondLinkName = nullptr;
+    node.name = nullptr;
+    console::AudioVoice* first = node.voices[0]->voice;
+    console::AudioVoice* second = node.secondVoices[0]->voice;
+    console::AudioVoice* bus = bank_.buses[0].first->voice;
+    const std::vector<MappingCall>& calls = audio().mappings;
+    ASSERT_EQ(calls.size(), c.linked ? 3u : 4u);
+    size_t k = 0;
+    EXPECT_EQ(calls[k].voice, first);
+    if (c.linked) {
+      EXPECT_EQ(calls[k].destinations, (std::vector<console::AudioVoice*>{second, nullptr}));
+      ASSERT_EQ(calls[k].maps[0].size(), 1u);
+      EXPECT_EQ(calls[k].maps[0][0].level, 0.0f);
+      ASSERT_EQ(calls[k].maps[1].size(), 6u);
+      EXPECT_EQ(calls[k].maps[1][5].level, 0.0f);
+      ++k;
+    } else {
+      EXPECT_EQ(calls[k].destinations, std::vector<console::AudioVoice*>{second});
+      EXPECT_EQ(calls[k + 1].voice, first);
+      EXPECT_EQ(calls[k + 1].destinations, std::vector<console::AudioVoice*>{nullptr});
+      EXPECT_EQ(calls[k + 1].maps[0][0].level, 1.0f) << "default levels";
+      k += 2;
+    }
+    EXPECT_EQ(calls[k].voice, second);
+    EXPECT_EQ(calls[k].destinations, std::vector<console::AudioVoice*>{bus});
+    EXPECT_EQ(calls[k].maps[0][3].level, 0.0f);
+    EXPECT_EQ(calls[k + 1].voice, second);
+    EXPECT_EQ(calls[k + 1].destinations, std::vector<console::AudioVoice*>{nullptr});
+    EXPECT_EQ(calls[k + 1].maps[0][3].level, 1.0f) << "default levels after the mapping";
+  }
+}
+
 TEST_F(PositionalSubmixTest, UsesCountOnTheBankAndTheNodeAlone) {
   PositionalSubmixNode& node = Load();
   EXPECT_EQ(node.Activate(), 1u);
