@@ -53,10 +53,12 @@ void UpdateCameraFromShip() {
 void UpdateAttractMode(GameFlowState& flow) {
   uint32_t n = flow.attractCounter;
   if (n == 0) {
-    Point2 position;
-    position.y = RandomSigned(tuning.attractSpreadY);
-    position.x = RandomSigned(tuning.attractSpreadX);
-    SpawnBackgroundAttractor(position);
+    SpawnBackgroundAttractor([] {
+      Point2 position;
+      position.y = RandomSigned(tuning.attractSpreadY);
+      position.x = RandomSigned(tuning.attractSpreadX);
+      return position;
+    });
   }
   if (n % kAttractColourEvery == 0) {
     RandomParticleColour(&attractColour.r, &attractColour.g, &attractColour.b);

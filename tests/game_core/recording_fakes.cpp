@@ -36,6 +36,11 @@ void SetMenuHandler(std::function<void(MenuInput*)> handler) {
   TestMenuHandler() = std::move(handler);
 }
 
+bool& RefuseAttractor() {
+  static bool refuse = false;
+  return refuse;
+}
+
 std::optional<PlayerShip>& TestShip() {
   static std::optional<PlayerShip> ship;
   return ship;
@@ -94,8 +99,13 @@ Point2 FindSpawnPoint(float minimumDistance) {
   return Point2{5.0f, 6.0f};
 }
 void AddFirstModeState(StateDigest& /*digest*/) {}
-void SpawnBackgroundAttractor(Point2 position) {
-  Record(fmt::format("SpawnBackgroundAttractor({},{})", position.x, position.y));
+void SpawnBackgroundAttractor(const std::function<Point2()>& position) {
+  if (testing::RefuseAttractor()) {
+    Record("SpawnBackgroundAttractor(refused)");
+    return;
+  }
+  const Point2 at = position();
+  Record(fmt::format("SpawnBackgroundAttractor({},{})", at.x, at.y));
 }
 
 // Grid, star field and particles.

@@ -187,6 +187,23 @@ TEST_F(WorldStepTest, AttractModeRunsOutOfAGameOnceTheTitleScreenHasEnded) {
   EXPECT_EQ(flow.attractCounter, 0u);
 }
 
+TEST_F(WorldStepTest, AnAttractorThatCannotBeMadeTakesNoRandomDraws) {
+  GameFlowState& flow = GetGameFlowState();
+  flow.attractOff = 0;
+  testing::RefuseAttractor() = true;
+  float firstDrawAfter = 0.0f;
+  std::thread([&] {  // a fresh generator: its first draw is 41
+    ClearCalls();
+    UpdateGame();
+    firstDrawAfter = RandomFloat(32768.0f);
+  })
+      .join();
+  testing::RefuseAttractor() = false;
+  EXPECT_THAT(Calls(), ::testing::Contains("SpawnBackgroundAttractor(refused)"));
+  EXPECT_EQ(firstDrawAfter, 41.0f) << "the attractor's place was drawn without an attractor";
+  EXPECT_EQ(flow.attractCounter, 1u);
+}
+
 TEST_F(WorldStepTest, VolumesComeFromThePlayingOrClaimedControllersSettings) {
   GetControlSettings(0)->effectsVolume = 0.5f;
   GetControlSettings(0)->musicVolume = 0.25f;
