@@ -8,6 +8,7 @@
 #include "game/objects/object_state.h"
 #include "game/objects/object_world.h"
 #include "game/online/live_pump.h"
+#include "game/second_mode/entity_state.h"
 #include "game/second_mode/game_world.h"
 #include "sound/engine/sound_system.h"
 
@@ -99,6 +100,7 @@ Point2 FindSpawnPoint(float minimumDistance) {
   return Point2{5.0f, 6.0f};
 }
 void AddFirstModeState(StateDigest& /*digest*/) {}
+void AddSecondModeState(StateDigest& /*digest*/) {}
 void SpawnBackgroundAttractor(const std::function<Point2()>& position) {
   if (testing::RefuseAttractor()) {
     Record("SpawnBackgroundAttractor(refused)");
