@@ -1,7 +1,7 @@
 // Guest memory as translated code reaches it: one 4 GB big-endian address space at a host
 // base pointer, with effective addresses at or above 0xE0000000 shifted up by 0x1000.
 // Every access is inline: the address rule, then a byte swap for anything wider than a
-// byte.
+// byte; words through the GPU register block reach the GPU's registers instead.
 #pragma once
 
 #include <bit>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "translation/gpu_registers.h"
 #include "translation/guest_context.h"
 
 namespace translation {
@@ -45,8 +46,19 @@ T ByteSwap(T value) {
   }
 }
 
+// A word through the GPU register block goes to the register handler instead.
+template <typename T>
+concept GuestWord = std::integral<T> && sizeof(T) == 4;
+
 template <GuestScalar T>
 T Load(uint8_t* base, uint32_t ea) {
+  if constexpr (GuestWord<T>) {
+    if (IsGpuRegisterAddress(ea)) [[unlikely]] {
+      uint32_t value = 0;
+      MMIOHandler::global_handler()->CheckLoad(ea, &value);
+      return static_cast<T>(value);
+    }
+  }
   T raw;
   std::memcpy(&raw, GuestAddress(base, ea), sizeof(T));
   return ByteSwap(raw);
@@ -54,6 +66,12 @@ T Load(uint8_t* base, uint32_t ea) {
 
 template <GuestScalar T>
 void Store(uint8_t* base, uint32_t ea, T value) {
+  if constexpr (GuestWord<T>) {
+    if (IsGpuRegisterAddress(ea)) [[unlikely]] {
+      MMIOHandler::global_handler()->CheckStore(ea, static_cast<uint32_t>(value));
+      return;
+    }
+  }
   T raw = ByteSwap(value);
   std::memcpy(GuestAddress(base, ea), &raw, sizeof(T));
 }

@@ -46,6 +46,10 @@ void InitControllers() {
   }
 }
 
+void ShutdownControllers() {
+  recordCount = 0;
+}
+
 ControllerState* GetController(int32_t index) {
   if (index < 0 || index >= recordCount) {
     return nullptr;

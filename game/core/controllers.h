@@ -51,6 +51,8 @@ void SetInputTuning(const InputTuning& tuning);
 
 // Four records, each reset, with user indices 0 to 3.
 void InitControllers();
+// An empty table: no record is found or polled until InitControllers runs again.
+void ShutdownControllers();
 // The record of `index`, or null outside the table.
 ControllerState* GetController(int32_t index);
 // The record of the game flow's playing controller, or null.

@@ -1,5 +1,5 @@
-#include "game/core/frame_step.h"
 #include "game/core/game_flow.h"
+#include "game/core/frame_step.h"
 
 #include "game/core/controllers.h"
 #include "game/core/online_requests.h"
@@ -150,10 +150,7 @@ void PlayStep(MenuInput* input) {
     if (startPressed) {
       PlayPrimaryCue(kPauseCue);
     }
-    if (flow.gameState == GameState::Playing) {
-      ShowPauseMenu(1);
-      flow.gameState = GameState::Paused;
-    }
+    PauseGame();
   }
   // The delay runs on in the frame that paused, so a game can end paused.
   if (flow.gameOverTimer > 0.0f) {
@@ -216,6 +213,15 @@ void ResumeGame() {
   }
   ShowHudOnly();
   flow.gameState = GameState::Playing;
+}
+
+void PauseGame() {
+  GameFlowState& flow = GetGameFlowState();
+  if (flow.gameState != GameState::Playing) {
+    return;
+  }
+  ShowPauseMenu(1);
+  flow.gameState = GameState::Paused;
 }
 
 int32_t GetClaimedController() {

@@ -35,6 +35,8 @@ void EndGame(EndReason reason);
 void BeginGameOver();
 // From the pause menu: back to the game with the HUD.
 void ResumeGame();
+// In a running game: the pause menu, keeping its cursor.
+void PauseGame();
 
 int32_t GetClaimedController();
 void SetClaimedController(int32_t controller);

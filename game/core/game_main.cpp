@@ -22,6 +22,7 @@
 #include "game/objects/object_world.h"
 #include "game/online/live_pump.h"
 #include "game/online/live_task.h"
+#include "game/second_mode/entity_state.h"
 #include "game/second_mode/game_world.h"
 #include "kiln/chrono/frame_clock.h"
 #include "kiln/logging/logging.h"
@@ -202,6 +203,7 @@ uint64_t FrameStateHash() {
   digest.Add(GetCameraPoint().y);
   digest.Add(PendingTaskCount());
   AddFirstModeState(digest);
+  AddSecondModeState(digest);
   digest.Add(console::crt::RandState());
   return digest.value();
 }

@@ -24,8 +24,9 @@ bool StartTitle();
 void RunFrame();
 
 // A digest of the game's state (game flow, camera, pending online tasks, the first mode's
-// objects, ships and spawn director, the main thread's random generator): the same script
-// gives the same digest frame by frame. RunFrame logs it at debug level.
+// objects, ships and spawn director, the second mode's entities, craft and spawner, the
+// main thread's random generator): the same script gives the same digest frame by frame,
+// in either mode. RunFrame logs it at debug level.
 uint64_t FrameStateHash();
 
 }  // namespace starvane

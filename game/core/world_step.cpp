@@ -1,6 +1,8 @@
 #include "game/core/world_step.h"
 #include "game/core/frame_step.h"
 
+#include <algorithm>
+
 #include "console/kernel/events.h"
 #include "game/core/achievements.h"
 #include "game/core/camera.h"
@@ -53,10 +55,12 @@ void UpdateCameraFromShip() {
 void UpdateAttractMode(GameFlowState& flow) {
   uint32_t n = flow.attractCounter;
   if (n == 0) {
-    Point2 position;
-    position.y = RandomSigned(tuning.attractSpreadY);
-    position.x = RandomSigned(tuning.attractSpreadX);
-    SpawnBackgroundAttractor(position);
+    SpawnBackgroundAttractor([] {
+      Point2 position;
+      position.y = RandomSigned(tuning.attractSpreadY);
+      position.x = RandomSigned(tuning.attractSpreadX);
+      return position;
+    });
   }
   if (n % kAttractColourEvery == 0) {
     RandomParticleColour(&attractColour.r, &attractColour.g, &attractColour.b);
@@ -115,10 +119,13 @@ void SetSoundVariables(const GameFlowState& flow) {
   SetSecondaryCueParam(kSecondaryPaused, paused);
   const ControlSettings* settings =
       GetControlSettings(flow.InGame() ? flow.playingController : flow.claimedController);
-  float effects = settings->effectsVolume * settings->effectsVolume;
+  // A profile may hold any finite volume; the sound variables take it within 0..1.
+  const float effectsVolume = std::clamp(settings->effectsVolume, 0.0f, 1.0f);
+  const float musicVolume = std::clamp(settings->musicVolume, 0.0f, 1.0f);
+  float effects = effectsVolume * effectsVolume;
   SetPrimaryCueParam(kPrimaryEffectsVolume, effects);
   SetSecondaryCueParam(kSecondaryEffectsVolume, effects);
-  float music = settings->musicVolume * settings->musicVolume;
+  float music = musicVolume * musicVolume;
   SetPrimaryCueParam(kPrimaryMusicVolume, GetMusicControlFlag() != 0 ? music : 0.0f);
 }
 

@@ -1,6 +1,7 @@
 #include "game/display/floating_texts.h"
 #include "game/core/frame_step.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/display/display_mode.h"
@@ -69,18 +70,23 @@ void InitFloatingTexts(const FloatingTextTuning& tuning) {
 
 void AddFloatingTextVf(Point2 position, float duration, fmt::string_view format,
                        fmt::format_args args) {
+  std::array<char, sizeof(FloatingText::text)> text{};
+  bool formatted = false;
   for (FloatingText& record : g_messages) {
     if (record.timer < record.duration) {
       continue;
     }
-    std::array<char, 4 * sizeof(record.text)> utf8;
-    const auto result = fmt::vformat_to_n(utf8.data(), utf8.size(), format, args);
-    EncodeFontText(std::string_view(utf8.data(), std::min(result.size, utf8.size())), record.text);
+    if (!formatted) {
+      std::array<char, 4 * sizeof(text)> utf8;
+      const auto result = fmt::vformat_to_n(utf8.data(), utf8.size(), format, args);
+      EncodeFontText(std::string_view(utf8.data(), std::min(result.size, utf8.size())), text);
+      formatted = true;
+    }
+    std::copy(text.begin(), text.end(), record.text);
     record.x = position.x;
     record.y = position.y;
     record.duration = duration;
     record.timer = 0.0f;
-    return;
   }
 }
 

@@ -46,8 +46,8 @@ FloatingTextTuning BindFloatingTextTuning(const TitleData& data);
 // Empties both stores and sets the tuning.
 void InitFloatingTexts(const FloatingTextTuning& tuning);
 
-// Formats the message once (cut to 31 font codes) into the first free message record;
-// with none free the message is dropped.
+// Formats the message (cut to 31 font codes) into every message record that is free, so
+// all of them show it at one place; with none free the message is dropped.
 void AddFloatingTextVf(Point2 position, float duration, fmt::string_view format,
                        fmt::format_args args);
 template <typename... Args>

@@ -279,7 +279,7 @@ void Attractor::OnHurt(GameObject* /*other*/, float /*damage*/) {
 void Attractor::Kill(GameObject* killer, float /*damage*/) {
   // Background attractors of the attract mode die unheard.
   KillEnemy(*this, killer, GetObjectTuning().kills.explosionSpeed,
-            background == 0 ? kKilledCue : -1);
+            background == 0 ? kKilledCue : kNoCue);
 }
 
 void Attractor::OnArenaEdge(const Point2& normal) {

@@ -79,7 +79,7 @@ void ChainHead::Update() {
   velocity.y *= t.friction;
   const float w = std::fmaf(CosF(wigglePhase * t.wiggleRate), t.wiggleDepth, CosF(wigglePhase));
   if (const PlayerShip* ship = FirstLivePlayer()) {
-    const float target = std::atan2(ship->position.y - position.y, ship->position.x - position.x);
+    const float target = Atan2F(ship->position.y - position.y, ship->position.x - position.x);
     double d = static_cast<double>(target - (w + angle)) * t.turnWrapScale;
     d -= std::nearbyint(d);
     angle = std::fmaf(static_cast<float>(d * t.turnWrapPeriod), t.headColourRG, angle);
@@ -170,7 +170,7 @@ void ChainSegment::Update() {
       velocity.y += (leader.velocity.y - velocity.y) * t.flashGreenBase;
     }
     if (velocity.x * velocity.x + velocity.y * velocity.y > t.headColourRG) {
-      angle = std::atan2(velocity.y, velocity.x);
+      angle = Atan2F(velocity.y, velocity.x);
     }
     return;
   }

@@ -9,6 +9,7 @@
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"
 #include "game/objects/separation.h"
+#include "sound/engine/sound_system.h"
 
 namespace starvane {
 namespace {
@@ -68,15 +69,16 @@ void Divider::OnArenaEdge(const Point2& normal) {
 
 void Divider::Kill(GameObject* killer, float /*damage*/) {
   const ObjectTuning& tuning = GetObjectTuning();
-  KillEnemy(*this, killer, tuning.kills.explosionSpeed);
-  if (killer == nullptr || killer->typeId != kTypeProjectile) {
-    return;
+  // The death cue comes after the split, so the pieces exist when it plays.
+  KillEnemy(*this, killer, tuning.kills.explosionSpeed, kNoCue);
+  if (killer != nullptr && killer->typeId == kTypeProjectile) {
+    const ObjectTuning::Divider& t = tuning.divider;
+    for (float m : {0.0f, 1.0f, tuning.doubling}) {
+      GetObjectWorld().Make<DividerPiece>(position, killer->velocity,
+                                          m * t.splitAngleUnit * t.splitAngleFactor);
+    }
   }
-  const ObjectTuning::Divider& t = tuning.divider;
-  for (float m : {0.0f, 1.0f, tuning.doubling}) {
-    GetObjectWorld().Make<DividerPiece>(position, killer->velocity,
-                                        m * t.splitAngleUnit * t.splitAngleFactor);
-  }
+  PlayPrimaryCue(kEnemyKilledCue);
 }
 
 DividerPiece::DividerPiece(Point2 position_, Point2 baseVelocity, float angle_)

@@ -22,8 +22,10 @@ void AwardKill(GameObject* killer, GameObject* victim);
 
 // The primary cue of an ordinary enemy's death.
 inline constexpr int32_t kEnemyKilledCue = 2;
+// No cue: the caller plays its own.
+inline constexpr int32_t kNoCue = -1;
 
-// The common Kill: reward, explosion, shatter effect, death, then `cue` (-1: no sound).
+// The common Kill: reward, explosion, shatter effect, death, then `cue` (kNoCue: none).
 void KillEnemy(Actor& victim, GameObject* killer, float explosionSpeed,
                int32_t cue = kEnemyKilledCue);
 

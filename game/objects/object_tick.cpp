@@ -57,6 +57,10 @@ float CosF(float angle) {
   return static_cast<float>(std::cos(static_cast<double>(angle)));
 }
 
+float Atan2F(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
 void TickObject(GameObject& object) {
   const float step = GetFrameStep();
   if (object.Has(kSpawning)) {

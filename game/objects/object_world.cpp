@@ -138,8 +138,8 @@ void SpawnObjectOfType(int32_t kind, const Point2& position) {
   // clang-format on
 }
 
-void SpawnBackgroundAttractor(Point2 position) {
-  if (Attractor* attractor = GetObjectWorld().Make<Attractor>(position)) {
+void SpawnBackgroundAttractor(const std::function<Point2()>& position) {
+  if (Attractor* attractor = GetObjectWorld().MakeAt<Attractor>(position)) {
     attractor->MakeBackgroundAttractor();
   }
 }

@@ -127,7 +127,9 @@ void UpdateSpawnDirector();
 // A random arena point at least `minimumDistance` from the ship.
 Point2 FindSpawnPoint(float minimumDistance);
 
-// A background attractor of the attract mode at `position`: no outline, active at once.
-void SpawnBackgroundAttractor(Point2 position);
+// A background attractor of the attract mode: no outline, active at once. Its place is
+// asked of `position` only once the attractor's storage exists, so a failed allocation
+// draws no random numbers.
+void SpawnBackgroundAttractor(const std::function<Point2()>& position);
 
 }  // namespace starvane

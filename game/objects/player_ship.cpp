@@ -166,8 +166,7 @@ void PlayerShip::UpdateAlive() {
   velocity.y *= t.damping;
 
   if (thrusting) {
-    float target =
-        static_cast<float>(std::atan2(static_cast<double>(move.y), static_cast<double>(move.x)));
+    float target = Atan2F(move.y, move.x);
     angle = std::fmaf(ShortestTurn(angle, target, t.anglePeriod), t.turnRate, angle);
     Exhaust();
   }
@@ -219,7 +218,7 @@ void PlayerShip::Exhaust() {
 
 void PlayerShip::FireVolley(Point2 aim) {
   const ObjectTuning::Ship& t = GetObjectTuning().ship;
-  float a = static_cast<float>(std::atan2(static_cast<double>(aim.y), static_cast<double>(aim.x)));
+  float a = Atan2F(aim.y, aim.x);
   hasFired = 1;
   auto shoot = [this](Point2 from, float shotAngle, float speedFactor, int32_t variant) {
     SpawnProjectile(this, &from, &velocity, shotAngle, speedFactor, variant);

@@ -76,8 +76,7 @@ ShatterEffect::ShatterEffect(const GameObject& victim, Point2 killer, Point2 kil
     Point2 e = NormaliseOrZero(Point2{piece.x - impact.x + kick.x, piece.y - impact.y + kick.y});
     piece.vx = v.x * step + e.x + t.glowCore * killerVelocity.x * step;
     piece.vy = v.y * step + e.y + t.glowCore * killerVelocity.y * step;
-    piece.angle =
-        static_cast<float>(std::atan2(static_cast<double>(d.y), static_cast<double>(d.x)));
+    piece.angle = Atan2F(d.y, d.x);
     piece.spin = (impactDirection.x * e.y - impactDirection.y * e.x) * t.spin;
     piece.halfLength = std::sqrt(d.x * d.x + d.y * d.y) * t.midFraction;
   }

@@ -48,7 +48,7 @@ struct TurnBounds {
 float TurnToward(float& angle, Point2 from, Point2 ship, const TurnBounds& b) {
   const EnemyTuning& tuning = GetEnemyTuning();
   const EnemyTuning::Deflector& t = tuning.deflector;
-  const float target = std::atan2(ship.y - from.y, ship.x - from.x);
+  const float target = Atan2F(ship.y - from.y, ship.x - from.x);
   const double v = static_cast<double>(target - angle) * t.wrapInverse;
   const float e = static_cast<float>(t.wrapPeriod * (v - std::nearbyint(v)));
   float step = tuning.attractor.pulseFactor * e;

@@ -1,6 +1,5 @@
 #include "game/online/profile_tasks.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <new>
@@ -12,8 +11,6 @@ namespace starvane {
 namespace {
 
 using console::xam::kErrorIoPending;
-
-constexpr uint32_t kSchemeMask = 0x07;
 
 void PutWord(uint8_t* out, uint32_t word) {
   out[0] = static_cast<uint8_t>(word >> 24);
@@ -46,10 +43,12 @@ ControlsBlob PackControlSettings(const ControlSettings& settings) {
   return blob;
 }
 
+// Taken as stored, so a save without changes writes back the same bytes; whoever uses a
+// value keeps it in range.
 void UnpackControlSettings(const uint8_t* blob, ControlSettings* settings) {
-  settings->schemeBits = GetWord(blob) & kSchemeMask;
-  settings->effectsVolume = std::clamp(std::bit_cast<float>(GetWord(blob + 4)), 0.0f, 1.0f);
-  settings->musicVolume = std::clamp(std::bit_cast<float>(GetWord(blob + 8)), 0.0f, 1.0f);
+  settings->schemeBits = GetWord(blob);
+  settings->effectsVolume = std::bit_cast<float>(GetWord(blob + 4));
+  settings->musicVolume = std::bit_cast<float>(GetWord(blob + 8));
 }
 
 ProfileWriteStatus& GetProfileWriteStatus() {

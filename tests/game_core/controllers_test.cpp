@@ -105,5 +105,18 @@ TEST_F(ControllersTest, RecordsPollTheirOwnSlotAndOutsideIndicesHaveNone) {
   EXPECT_FALSE(IsControllerConnected(GetController(2)));
 }
 
+TEST_F(ControllersTest, AfterShutdownNoRecordIsFoundOrPolled) {
+  GetGameFlowState().playingController = 0;
+  PollControllers();
+  EXPECT_EQ(pads_->reads, 4);
+  ShutdownControllers();
+  PollControllers();
+  EXPECT_EQ(pads_->reads, 4) << "nothing polled";
+  EXPECT_EQ(GetController(0), nullptr);
+  EXPECT_EQ(GetPlayingControllerState(), nullptr);
+  InitControllers();
+  EXPECT_EQ(GetController(3)->userIndex, 3);
+}
+
 }  // namespace
 }  // namespace starvane

@@ -14,6 +14,7 @@
 namespace starvane::testing {
 
 bool TestPads::Read(uint32_t pad, kiln::input::PadState* state) {
+  ++reads;
   uint32_t packet = state->packet_number;
   *state = pads[pad];
   state->packet_number = packet;

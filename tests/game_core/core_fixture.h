@@ -16,6 +16,7 @@ class TestPads final : public kiln::input::PadSource {
  public:
   bool connected[kiln::input::kPadCount] = {true, false, false, false};
   kiln::input::PadState pads[kiln::input::kPadCount];
+  int reads = 0;  // queries of any pad
 
   bool Read(uint32_t pad, kiln::input::PadState* state) override;
   void Press(uint32_t pad, uint16_t buttons) {

@@ -151,6 +151,23 @@ TEST_F(GameFlowTest, LostControllerOrSystemUiPausesWithoutTheCue) {
   EXPECT_THAT(Calls(), ElementsAre("ShowPauseMenu(1)", "UpdateMenu(pressed=0x0)"));
 }
 
+TEST_F(GameFlowTest, PauseGamePausesOnlyARunningGame) {
+  GameFlowState& flow = GetGameFlowState();
+  PauseGame();
+  EXPECT_EQ(flow.gameState, GameState::FrontEnd);
+  EXPECT_TRUE(Calls().empty());
+
+  StartGame();
+  PauseGame();
+  EXPECT_EQ(flow.gameState, GameState::Paused);
+  EXPECT_THAT(Calls(), ElementsAre("ShowPauseMenu(1)")) << "no cue: only START's pause is heard";
+  ClearCalls();
+  PauseGame();
+  EXPECT_TRUE(Calls().empty()) << "already paused";
+  ResumeGame();
+  EXPECT_EQ(flow.gameState, GameState::Playing);
+}
+
 TEST_F(GameFlowTest, RequestsInTheWrongStateAreIgnored) {
   GameFlowState& flow = GetGameFlowState();
   EndGame(EndReason::OutOfLives);

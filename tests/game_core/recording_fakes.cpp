@@ -8,6 +8,7 @@
 #include "game/objects/object_state.h"
 #include "game/objects/object_world.h"
 #include "game/online/live_pump.h"
+#include "game/second_mode/entity_state.h"
 #include "game/second_mode/game_world.h"
 #include "sound/engine/sound_system.h"
 
@@ -34,6 +35,11 @@ std::function<void(MenuInput*)>& TestMenuHandler() {
 
 void SetMenuHandler(std::function<void(MenuInput*)> handler) {
   TestMenuHandler() = std::move(handler);
+}
+
+bool& RefuseAttractor() {
+  static bool refuse = false;
+  return refuse;
 }
 
 std::optional<PlayerShip>& TestShip() {
@@ -94,8 +100,14 @@ Point2 FindSpawnPoint(float minimumDistance) {
   return Point2{5.0f, 6.0f};
 }
 void AddFirstModeState(StateDigest& /*digest*/) {}
-void SpawnBackgroundAttractor(Point2 position) {
-  Record(fmt::format("SpawnBackgroundAttractor({},{})", position.x, position.y));
+void AddSecondModeState(StateDigest& /*digest*/) {}
+void SpawnBackgroundAttractor(const std::function<Point2()>& position) {
+  if (testing::RefuseAttractor()) {
+    Record("SpawnBackgroundAttractor(refused)");
+    return;
+  }
+  const Point2 at = position();
+  Record(fmt::format("SpawnBackgroundAttractor({},{})", at.x, at.y));
 }
 
 // Grid, star field and particles.

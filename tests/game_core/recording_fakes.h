@@ -35,6 +35,9 @@ std::function<void(MenuInput*)>& TestMenuHandler();
 // The ship FirstLivePlayer answers; none by default.
 std::optional<PlayerShip>& TestShip();
 
+// While set, the attract mode's attractor cannot be allocated.
+bool& RefuseAttractor();
+
 // The frame step the display set-up picks.
 inline constexpr float kTestFrameStep = 1.0f / 64.0f;
 

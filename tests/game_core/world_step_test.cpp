@@ -187,10 +187,30 @@ TEST_F(WorldStepTest, AttractModeRunsOutOfAGameOnceTheTitleScreenHasEnded) {
   EXPECT_EQ(flow.attractCounter, 0u);
 }
 
+TEST_F(WorldStepTest, AnAttractorThatCannotBeMadeTakesNoRandomDraws) {
+  GameFlowState& flow = GetGameFlowState();
+  flow.attractOff = 0;
+  testing::RefuseAttractor() = true;
+  float firstDrawAfter = 0.0f;
+  std::thread([&] {  // a fresh generator: its first draw is 41
+    ClearCalls();
+    UpdateGame();
+    firstDrawAfter = RandomFloat(32768.0f);
+  })
+      .join();
+  testing::RefuseAttractor() = false;
+  EXPECT_THAT(Calls(), ::testing::Contains("SpawnBackgroundAttractor(refused)"));
+  EXPECT_EQ(firstDrawAfter, 41.0f) << "the attractor's place was drawn without an attractor";
+  EXPECT_EQ(flow.attractCounter, 1u);
+}
+
 TEST_F(WorldStepTest, VolumesComeFromThePlayingOrClaimedControllersSettings) {
   GetControlSettings(0)->effectsVolume = 0.5f;
   GetControlSettings(0)->musicVolume = 0.25f;
   GetControlSettings(3)->effectsVolume = 0.75f;
+  // As a profile may have stored them: the variables take them within 0..1.
+  GetControlSettings(2)->effectsVolume = 1.5f;
+  GetControlSettings(2)->musicVolume = -0.25f;
   struct Case {
     GameState state;
     int32_t claimed;
@@ -212,6 +232,10 @@ TEST_F(WorldStepTest, VolumesComeFromThePlayingOrClaimedControllersSettings) {
        3,
        {"SetPrimaryCueParam(8,0.5625)", "SetSecondaryCueParam(11,0.5625)",
         "SetPrimaryCueParam(9,1)"}},
+      {GameState::FrontEnd,
+       2,
+       0,
+       {"SetPrimaryCueParam(8,1)", "SetSecondaryCueParam(11,1)", "SetPrimaryCueParam(9,0)"}},
   };
   for (const Case& c : cases) {
     GameFlowState& flow = GetGameFlowState();

@@ -240,9 +240,9 @@ TEST_F(OptionsTest, LabelsShowTheValueAndFitTheirBuffer) {
     float volume;
     const char* expected;
   } const volumes[] = {
-      {0.0f, "15:  0% >"},           {0.01f, "15:  < 1% >"}, {0.99f, "15:  < 99% >"},
-      {1.0f, "15:  < 100%"},         {0.004f, "15:  0% >"},  {NAN, "15:  -2147483648% >"},
-      {1e30f, "15:  < 2147483647%"},
+      {0.0f, "15:  0% >"},    {0.01f, "15:  < 1% >"}, {0.99f, "15:  < 99% >"},
+      {1.0f, "15:  < 100%"},  {0.004f, "15:  0% >"},  {NAN, "15:  -2147483648% >"},
+      {1e30f, "15:  < 100%"}, {1.5f, "15:  < 100%"},  {-0.25f, "15:  0% >"},
   };
   for (const Case& c : volumes) {
     settings.effectsVolume = c.volume;

@@ -156,8 +156,20 @@ TEST_F(AttractorTest, TheWarningCuePlaysEveryThirtyUpdatesAndALowerMassResetsIt)
   EXPECT_EQ(a->warningFrames, 0);
 }
 
+TEST_F(AttractorTest, ABackgroundAttractorThatCannotBeMadeAsksNoPlace) {
+  world().refuseAllocation = [] { return true; };
+  bool asked = false;
+  SpawnBackgroundAttractor([&] {
+    asked = true;
+    return Point2{};
+  });
+  world().refuseAllocation = nullptr;
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(CountList(ListId::kAttractors), 0);
+}
+
 TEST_F(AttractorTest, TheBackgroundKindIsInvisibleSilentAndReleasesNoBroods) {
-  SpawnBackgroundAttractor(Point2{10.0f, 20.0f});
+  SpawnBackgroundAttractor([] { return Point2{10.0f, 20.0f}; });
   ASSERT_EQ(CountList(ListId::kAttractors), 1);
   auto* a = static_cast<Attractor*>(world().list(ListId::kAttractors).sentinel().next->owner);
   EXPECT_EQ(a->position.x, 10.0f);
@@ -254,10 +266,12 @@ TEST_F(AttractorTest, TheAttractModesAttractorsMergeSoTheirCountStaysBounded) {
   int32_t most = 0;
   for (int32_t frame = 0; frame < kFrames; ++frame) {
     if (frame % kCycle == 0) {
-      Point2 at;
-      at.y = RandomSigned(spreadY);
-      at.x = RandomSigned(spreadX);
-      SpawnBackgroundAttractor(at);
+      SpawnBackgroundAttractor([&] {
+        Point2 at;
+        at.y = RandomSigned(spreadY);
+        at.x = RandomSigned(spreadX);
+        return at;
+      });
     }
     world().PurgeDeadObjects();
     world().TickOthers();

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "game/core/frame_step.h"
 #include "game/objects/chain.h"
 #include "tests/game_objects/enemies_fixture.h"
 
@@ -126,6 +127,26 @@ TEST_F(ChainTest, DestroyingAnyPartLeavesNoSegmentNamingTheHead) {
     EXPECT_EQ(s.reference, nullptr);
     EXPECT_TRUE(s.Has(kNoShipContact));
   });
+}
+
+// Ships whose single-precision bearing is off the double-precision one in its last place,
+// enough to move the head's turn; the wiggle starts at phase 0.
+TEST_F(ChainTest, TheHeadTurnsTowardTheDoublePrecisionBearing) {
+  const EnemyTuning::Chain& t = enemies().chain;
+  for (const Point2 ship : {Point2{-3.0f, 27.0f}, Point2{-2.0f, 23.0f}}) {
+    world().DeleteAllObjects();
+    MakeShip(ship);
+    auto* head = Make<ChainHead>(Point2{0.0f, 0.0f});
+    head->angle = 0.0f;
+    head->wigglePhase = -GetFrameStep();
+    head->Update();
+    const float bearing = static_cast<float>(std::atan2(double{ship.y}, double{ship.x}));
+    const float wiggle = std::fmaf(1.0f, t.wiggleDepth, 1.0f);
+    double d = static_cast<double>(bearing - wiggle) * t.turnWrapScale;
+    d -= std::nearbyint(d);
+    EXPECT_EQ(head->angle, static_cast<float>(d * t.turnWrapPeriod) * t.headColourRG)
+        << ship.x << "," << ship.y;
+  }
 }
 
 TEST_F(ChainTest, WithoutAShipTheHeadKeepsItsHeading) {

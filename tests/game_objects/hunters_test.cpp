@@ -1,4 +1,5 @@
 // The ShotEvader, the Divider with its pieces, and the Hopper.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/objects/evasion.h"
 #include "game/objects/hopper.h"
 #include "game/objects/hopper_count.h"
+#include "game/objects/kills.h"
 #include "game/objects/projectile.h"
 #include "game/objects/shot_evader.h"
 #include "tests/game_objects/objects_fixture.h"
@@ -94,8 +96,15 @@ TEST_F(HuntersTest, OnlyAShotSplitsADividerIntoThreeLaunchedPieces) {
   auto* shot = world().Make<Projectile>(Point2{90.0f, 50.0f}, Point2{}, 0.0f, 1.0f, 0);
   shot->reference = ship;
   const Point2 shotVelocity = shot->velocity;
+  std::vector<size_t> piecesAtCue;
+  Recorded().onCue = [&](int32_t) {
+    piecesAtCue.push_back(Alive<DividerPiece>(ListId::kActors, kTypeDividerPiece).size());
+  };
   divider->Kill(shot, 1.0f);
+  Recorded().onCue = nullptr;
   EXPECT_TRUE(divider->Has(kDead));
+  EXPECT_THAT(Recorded().cues, ElementsAre(kEnemyKilledCue));
+  EXPECT_THAT(piecesAtCue, ElementsAre(3u)) << "the death cue plays once the pieces exist";
   std::vector<DividerPiece*> pieces = Alive<DividerPiece>(ListId::kActors, kTypeDividerPiece);
   ASSERT_EQ(pieces.size(), 3u);
   const float third = 2.0943952f;
@@ -122,6 +131,8 @@ TEST_F(HuntersTest, OnlyAShotSplitsADividerIntoThreeLaunchedPieces) {
   other->Kill(blaster, 1.0f);
   world().Make<Divider>(Point2{0.0f, -100.0f})->Kill(nullptr, 1.0f);
   EXPECT_EQ(Alive<DividerPiece>(ListId::kActors, kTypeDividerPiece).size(), 0u);
+  EXPECT_EQ(std::count(Recorded().cues.begin(), Recorded().cues.end(), kEnemyKilledCue), 1 + 3 + 2)
+      << "every death is heard, with pieces or without";
 }
 
 TEST_F(HuntersTest, WithoutAShipADividerDriftsAndRocksAndAPieceDriftsAndSpins) {

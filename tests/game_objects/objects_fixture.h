@@ -20,6 +20,7 @@ namespace starvane::testing {
 // What the stand-ins heard, in order.
 struct Recorder {
   std::vector<int32_t> cues;
+  std::function<void(int32_t)> onCue;  // called as each cue plays
   std::map<int32_t, float> cueParams;  // last value per variable
   std::map<uint32_t, int32_t> particlesByKind;
   std::vector<int32_t> series;      // EmitParticleSeries counts

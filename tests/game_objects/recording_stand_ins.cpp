@@ -11,6 +11,9 @@ using testing::Recorded;
 
 void PlayPrimaryCue(int32_t id) {
   Recorded().cues.push_back(id);
+  if (Recorded().onCue) {
+    Recorded().onCue(id);
+  }
 }
 
 void SetPrimaryCueParam(int32_t id, float value) {

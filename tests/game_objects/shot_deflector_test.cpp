@@ -75,6 +75,23 @@ TEST_F(ShotDeflectorTest, TheUpdateThatStartsAChargeTurnsTwiceAndThrustsOnce) {
   EXPECT_NEAR(d->velocity.y, std::sin(f) * t.deflector.thrust * t.deflector.damping, 1e-3f);
 }
 
+// Ships whose single-precision bearing is off the double-precision one in its last place,
+// enough to move the turn of one aiming update.
+TEST_F(ShotDeflectorTest, ItTurnsTowardTheDoublePrecisionBearing) {
+  const EnemyTuning& t = enemies();
+  for (const Point2 ship : {Point2{33.0f, 9.0f}, Point2{37.0f, 10.0f}}) {
+    world().DeleteAllObjects();
+    MakeShip(ship);
+    auto* d = Make<ShotDeflector>(Point2{0.0f, 0.0f});
+    d->angle = 0.05f;
+    d->Update();
+    const float bearing = static_cast<float>(std::atan2(double{ship.y}, double{ship.x}));
+    const double v = static_cast<double>(bearing - 0.05f) * t.deflector.wrapInverse;
+    const float e = static_cast<float>(t.deflector.wrapPeriod * (v - std::nearbyint(v)));
+    EXPECT_EQ(d->angle, 0.05f + t.attractor.pulseFactor * e) << ship.x << "," << ship.y;
+  }
+}
+
 TEST_F(ShotDeflectorTest, TheAimTimerFallsToItsFloorAndAChargeEndsOnlyAfterLongOffTarget) {
   EnemyTuning t = enemies();
   t.deflector.aimFloor = 0.125;

@@ -91,7 +91,9 @@ TEST(ReadControlsTask, TakesOnlyAUsableTitleSetting) {
       {.name = "never written", .source = 0, .taken = false},
       {.name = "not binary", .type = console::xam::kUserDataInt32, .taken = false},
       {.name = "NaN volume", .stored = {1, nan, 0.5f}, .taken = false},
-      {.name = "out of range", .stored = {0xFF, -3.0f, 7.0f}, .expected = {0x07, 0.0f, 1.0f}},
+      {.name = "out of range, taken as stored",
+       .stored = {0xFF, -3.0f, 7.0f},
+       .expected = {0xFF, -3.0f, 7.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +165,28 @@ TEST_F(ProfileTasksTest, ControlSettingsSurviveASaveAndARead) {
               ElementsAre(0, 0, 0, 5, 0x3E, 0x99, 0x99, 0x9A, 0x3F, 0x19, 0x99, 0x9A))
       << "big-endian words";
   EXPECT_EQ(GetProfileWriteStatus().controlsSaveFailed, 0);
+}
+
+TEST_F(ProfileTasksTest, AReadThenASaveWithoutChangesWritesBackTheSameBytes) {
+  RunOnGuestThread([] {
+    // Scheme bits beyond the three options and volumes outside 0..1, as another build or
+    // a hand-edited profile may have stored them.
+    *GetControlSettings(0) = {0xA5000007, 1.5f, -0.25f};
+    AppendLiveTask(std::make_unique<WriteControlsTask>(0));
+    PumpLiveTasks();
+  });
+  const std::vector<uint8_t> stored =
+      *store().TitleSetting(console::xam::kLocalUserXuid, kControlsSettingId);
+  RunOnGuestThread([] {
+    ResetControlSettings(0);
+    AppendLiveTask(std::make_unique<ReadControlsTask>(0));
+    PumpLiveTasks();
+    AppendLiveTask(std::make_unique<WriteControlsTask>(0));
+    PumpLiveTasks();
+    EXPECT_TRUE(IsLiveIdle());
+  });
+  EXPECT_THAT(stored, ElementsAre(0xA5, 0, 0, 7, 0x3F, 0xC0, 0, 0, 0xBE, 0x80, 0, 0));
+  EXPECT_EQ(*store().TitleSetting(console::xam::kLocalUserXuid, kControlsSettingId), stored);
 }
 
 TEST_F(ProfileTasksTest, ANeverWrittenProfileKeepsTheDefaults) {

@@ -1,7 +1,7 @@
 // A scripted second-mode game of one minute on the authored data, on a fresh thread so
-// the C runtime's generator starts at 1: the world's state is hashed every second and
-// compared with a committed file. Any change to the mode's arithmetic, update order or
-// rules shows up as the first second whose hash differs.
+// the C runtime's generator starts at 1: the mode's share of the frame-state hash is taken
+// every second and compared with a committed file. Any change to the mode's arithmetic, update
+// order or rules shows up as the first second whose hash differs.
 //
 // To regenerate the file on purpose, after a deliberate change of behaviour, run from the
 // worktree's root:
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/crt/rand.h"
 #include "game/core/control_settings.h"
 #include "game/core/controllers.h"
 #include "game/core/frame_step.h"
@@ -28,6 +29,7 @@
 #include "game/display/display_mode.h"
 #include "game/objects/object_tuning.h"
 #include "game/second_mode/craft.h"
+#include "game/second_mode/entity_state.h"
 #include "game/second_mode/game_world.h"
 #include "tests/game_second_mode/second_mode_fixture.h"
 
@@ -72,26 +74,11 @@ console::xam::XInputGamepad ScriptedPad(int frame) {
   return pad;
 }
 
-void AddList(StateDigest& digest, const EntityList& list) {
-  for (const Entity* e = list.head; e != nullptr; e = e->next) {
-    digest.Add(e->position);
-    digest.Add(e->velocity);
-    digest.Add(e->flags);
-  }
-}
-
+// The mode's share of the frame-state hash, and the game thread's generator.
 uint64_t WorldHash() {
-  const EntityLists& lists = GetEntityLists();
   StateDigest digest;
-  AddList(digest, lists.main);
-  AddList(digest, lists.shots);
-  AddList(digest, lists.shards);
-  digest.Add(lists.enemyCount);
-  if (const Craft* craft = lists.craft) {
-    digest.Add(craft->score);
-    digest.Add(craft->lives);
-    digest.Add(craft->bombs);
-  }
+  AddSecondModeState(digest);
+  digest.Add(console::crt::RandState());
   return digest.value();
 }
 
