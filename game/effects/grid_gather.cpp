@@ -29,13 +29,13 @@ void GatherAttractors(ObjectList& attractors, GridInfluences* in) {
   });
 }
 
-// The ship whose ring shows pushes (the last one before the walk stops); a materialising
-// ship pulls and ends the walk.
+// A shown ship pushes (the last one before the walk stops); a materialising ship pulls
+// and ends the walk.
 void GatherShips(ObjectList& ships, GridInfluences* in) {
   for (const ObjectListNode* node = ships.sentinel().next; node->owner != nullptr;
        node = node->next) {
     const auto& ship = *static_cast<const PlayerShip*>(node->owner);
-    if (ship.ringShown != 0) {
+    if (ship.shown != 0) {
       in->hasPushingShip = true;
       in->pushingShip = ship.position;
     }

@@ -109,6 +109,7 @@ void PlayerShip::Update() {
   if (shieldTime > 0.0f) {
     shieldTime -= step;
   }
+  shown = alive ? 1 : 0;
   if (!alive) {
     ringShown = 0;
     shape = nullptr;
@@ -318,6 +319,7 @@ void PlayerShip::LoseLife(Actor& enemy) {
     PlayPrimaryCue(kGameOverCue);
     EmitParticleSeries(&at, kLastLifeParticles);
     SetDead();
+    shown = 0;  // a dead ship is not drawn
     ExplodeAllHostiles(*this);
     flow.lives = 0;
     BeginGameOver();

@@ -36,6 +36,9 @@ class PlayerShip : public Actor {
   int64_t nextWeaponScore = kShipAwardSteps.powerUp;
   float deadTimer = 0.0f;  // down while above 0
   uint8_t ringShown = 0;
+  // 1 while alive and drawn with its own shape (not down, not materialising): the grid
+  // feels its push.
+  uint8_t shown = 0;
   int32_t multiplier = 1;
   int32_t killCount = 0;
   int32_t wallSoundCount = 0;

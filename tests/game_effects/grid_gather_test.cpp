@@ -25,9 +25,11 @@ class GridGatherTest : public EffectsFixture {
   }
   void TearDown() override { GetObjectWorld().Reset(); }
 
-  PlayerShip* Ship(Point2 at, bool ringShown, bool spawning) {
+  // A shown ship without its ring: the ring does not decide the push.
+  PlayerShip* Ship(Point2 at, bool shown, bool spawning) {
     auto* ship = GetObjectWorld().Make<PlayerShip>(at);
-    ship->ringShown = ringShown ? 1 : 0;
+    ship->shown = shown ? 1 : 0;
+    ship->ringShown = 0;
     ship->flags = spawning ? (ship->flags | kSpawning) : (ship->flags & ~uint32_t(kSpawning));
     return ship;
   }
@@ -37,7 +39,7 @@ class GridGatherTest : public EffectsFixture {
 
 TEST_F(GridGatherTest, ThePushingShipIsTheLastShownBeforeAMaterialisingShipEndsTheWalk) {
   Ship({1.0f, 1.0f}, true, false);
-  Ship({2.0f, 2.0f}, false, false);  // not shown: the first one still pushes
+  Ship({2.0f, 2.0f}, false, false);  // down: the first one still pushes
   GatherGridInfluences(&in_);
   EXPECT_TRUE(in_.hasPushingShip);
   EXPECT_EQ(in_.pushingShip.x, 1.0f);

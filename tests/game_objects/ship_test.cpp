@@ -173,6 +173,52 @@ TEST_F(ShipTest, TheRingBlinksInTheLastSecondWithATickOnEachVisibleStart) {
   }
 }
 
+// The grid feels the ship whenever its own shape is drawn, ring or no ring.
+TEST_F(ShipTest, TheShipIsShownWhileAliveWhetherOrNotItsRingShows) {
+  const float step = 1.0f / 60.0f;
+  struct Case {
+    const char* name;
+    float invulnerable, down;
+    uint8_t shown, ringShown;
+  };
+  const Case cases[] = {
+      {"long after the respawn", 0.0f, 0.0f, 1, 0},
+      {"ring shown", 2.0f, 0.0f, 1, 1},
+      {"ring in its off blink", 0.75f + step, 0.0f, 1, 0},
+      {"down", 0.0f, 0.5f, 0, 0},
+  };
+  for (const Case& c : cases) {
+    world().DeleteAllObjects();
+    PlayerShip* ship = MakeShip();
+    ship->invulnerableTime = c.invulnerable;
+    ship->deadTimer = c.down;
+    Step();
+    EXPECT_EQ(ship->shown, c.shown) << c.name;
+    EXPECT_EQ(ship->ringShown, c.ringShown) << c.name;
+  }
+
+  // Materialising, at the start of a game and after a lost life, and dead.
+  world().DeleteAllObjects();
+  PlayerShip* fresh = world().Make<PlayerShip>(Point2{0.0f, 0.0f});
+  Step();
+  EXPECT_TRUE(fresh->Has(kSpawning));
+  EXPECT_EQ(fresh->shown, 0);
+  PlayerShip* ship = MakeShip({200.0f, 0.0f});
+  Step();
+  ship->deadTimer = 0.5f * step;
+  Step();
+  EXPECT_TRUE(ship->Has(kSpawning));
+  EXPECT_EQ(ship->shown, 0) << "rematerialising";
+  ship->flags &= ~kSpawning;
+  Step();
+  ASSERT_EQ(ship->shown, 1);
+  ship->invulnerableTime = 0.0f;
+  ship->lives = 1;
+  ship->OnTouchEnemy(*MakeActor({200.0f, 0.0f}));
+  EXPECT_TRUE(ship->Has(kDead));
+  EXPECT_EQ(ship->shown, 0) << "dead";
+}
+
 TEST_F(ShipTest, AShipAlongTheWallSoundsOncePerStretchOfContact) {
   PlayerShip* ship = MakeShip({495.0f - tuning().ship.radius, 0.0f});
   auto wallCues = [] { return std::count(Recorded().cues.begin(), Recorded().cues.end(), 9); };

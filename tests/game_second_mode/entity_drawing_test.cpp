@@ -156,6 +156,44 @@ TEST_F(EntityDrawingTest, ShardStreaksFollowTheVelocityAndSlowOrStillOnesAreOneU
   }
 }
 
+// Every vertex a batch holds in this frame, over its closed slots and the open one.
+int32_t FrameVertices(const QuadBatch& batch) {
+  int32_t total = batch.count;
+  for (int32_t i = 0; i + 1 < batch.slotsUsed; ++i) {
+    total += static_cast<int32_t>(batch.slots[i].count);
+  }
+  return total;
+}
+
+// The live-shard cap bounds memory only: the craft's last loss in a crowded arena, over
+// the debris of earlier explosions, makes every shard it asks for, and all are drawn.
+TEST_F(EntityDrawingTest, TheLastLossInACrowdedArenaMakesAndDrawsEveryShard) {
+  constexpr int32_t kEnemies = 250;
+  constexpr int32_t kShots = 60;
+  SpawnDebris({100.0f, 0.0f}, 500, 4.0f);  // earlier explosions' debris still flying
+  for (int32_t i = 0; i < kEnemies + kShots; ++i) {
+    const Point2 at{float(i % 40) * 20.0f - 400.0f, float(i / 40) * 30.0f - 200.0f};
+    Add(new TestEntity("e", i < kEnemies ? FlagEnemy : FlagShot, at));
+  }
+  auto* craft = new Craft;
+  GetEntityLists().craft = craft;
+  AddEntity(craft);
+  craft->lives = 1;
+  const size_t before = Count(GetEntityLists().shards);
+  craft->OnCollide(GetEntityLists().main.head);
+  ASSERT_TRUE(craft->flags & FlagDead);
+  // Ten rings of debris and ten bursts of 150, and 45 debris shards for each enemy and shot.
+  const size_t made = 10u * (3u * 150u + 150u) + 45u * size_t(kEnemies + kShots);
+  const size_t shards = Count(GetEntityLists().shards);
+  EXPECT_EQ(shards - before, made);
+  EXPECT_LT(shards, size_t(kShardCap));
+  DrawShards();
+  QuadBatchCloseSlot(ObjectBatch());
+  QuadBatchCloseSlot(ObjectGlowBatch());
+  EXPECT_EQ(FrameVertices(ObjectBatch()), 8 * int32_t(shards));
+  EXPECT_EQ(FrameVertices(ObjectGlowBatch()), 4 * int32_t(shards));
+}
+
 TEST_F(EntityDrawingTest, TheBorderIsGlowThenCoreLinesAndABombFlashesItForOneFrame) {
   WorldDrawScale = 0.5f;
   BombFlash = 1;
