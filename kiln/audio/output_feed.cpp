@@ -1,0 +1,84 @@
+#include "kiln/audio/output_feed.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <SDL.h>
+
+#include "kiln/logging/logging.h"
+
+namespace kiln::audio {
+namespace {
+
+// The mixer competes with whatever else the machine runs; where the system refuses a
+// higher priority it keeps the normal one.
+void RaiseMixerPriority() {
+  if (SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) != 0) {
+    KILN_LOG_DEBUG(KILN_LOG_CATEGORY("audio"), "The mixer thread keeps its normal priority: {}",
+                   SDL_GetError());
+  }
+}
+
+}  // namespace
+
+OutputFeed::OutputFeed(uint32_t channels, std::chrono::milliseconds stall)
+    : stall_(stall), ring_(kLeadFrames, channels) {}
+
+OutputFeed::~OutputFeed() {
+  Stop();
+}
+
+void OutputFeed::Start(RenderPipeline* pipeline) {
+  std::vector<float> chunk(kMixChunkFrames * ring_.channel_count());
+  Fill(pipeline, chunk.data());
+  mixer_thread_ = std::thread([this, pipeline] { MixerLoop(pipeline); });
+}
+
+void OutputFeed::Stop() {
+  stopping_.store(true);
+  callbacks_.fetch_add(1);
+  callbacks_.notify_one();
+  if (mixer_thread_.joinable()) {
+    mixer_thread_.join();
+  }
+}
+
+void OutputFeed::Fill(RenderPipeline* pipeline, float* chunk) {
+  for (uint32_t queued = ring_.queued_frames(); queued < kLeadFrames;
+       queued = ring_.queued_frames()) {
+    const uint32_t count = std::min(kLeadFrames - queued, kMixChunkFrames);
+    pipeline->Render(chunk, count);
+    ring_.Push(chunk, count);
+  }
+}
+
+void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
+  RaiseMixerPriority();
+  std::vector<float> chunk(kMixChunkFrames * ring_.channel_count());
+  auto next_stall = DropoutCounter::Clock::now() + std::chrono::seconds(1);
+  while (!stopping_.load()) {
+    const uint32_t seen = callbacks_.load();
+    Fill(pipeline, chunk.data());
+    const auto now = DropoutCounter::Clock::now();
+    dropouts_.ReportEndedRuns(now);
+    if (stall_.count() > 0 && now >= next_stall) {
+      std::this_thread::sleep_for(stall_);
+      next_stall = now + std::chrono::seconds(1);
+    }
+    callbacks_.wait(seen);
+  }
+}
+
+void OutputFeed::Serve(float* out, uint32_t frames) {
+  const uint32_t channels = ring_.channel_count();
+  const uint32_t served = ring_.Pop(out, frames);
+  if (served < frames) {
+    std::fill(out + static_cast<size_t>(served) * channels,
+              out + static_cast<size_t>(frames) * channels, 0.0f);
+  }
+  dropouts_.Record(frames, served);
+  callbacks_.fetch_add(1, std::memory_order_release);
+  callbacks_.notify_one();
+}
+
+}  // namespace kiln::audio
