@@ -4,15 +4,31 @@
 #include <vector>
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include "kiln/logging/logging.h"
 
 namespace kiln::audio {
 namespace {
 
-// The mixer competes with whatever else the machine runs; where the system refuses a
-// higher priority it keeps the normal one.
+// Low among real-time priorities: above every ordinary thread, below the system's own.
+constexpr int kMixerRealTimePriority = 10;
+// How often the mixer thread tops up the lead: a quarter of a device period.
+constexpr auto kRefillInterval =
+    std::chrono::microseconds(1000000ull * OutputFeed::kDevicePeriodFrames / 4 / kSampleRate);
+
+// The mixer competes with whatever else the machine runs. A real-time policy wakes it
+// ahead of every ordinary thread (and, through the audio engine lock's priority
+// inheritance, whoever holds that lock); where the system refuses it, SDL's highest
+// priority (a lower nice value, or one granted by RealtimeKit) is next, and where that is
+// refused too the mixer keeps the normal priority.
 void RaiseMixerPriority() {
+  sched_param parameters{};
+  parameters.sched_priority = kMixerRealTimePriority;
+  if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters) == 0) {
+    return;
+  }
   if (SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) != 0) {
     KILN_LOG_DEBUG(KILN_LOG_CATEGORY("audio"), "The mixer thread keeps its normal priority: {}",
                    SDL_GetError());
@@ -36,8 +52,6 @@ void OutputFeed::Start(RenderPipeline* pipeline) {
 
 void OutputFeed::Stop() {
   stopping_.store(true);
-  callbacks_.fetch_add(1);
-  callbacks_.notify_one();
   if (mixer_thread_.joinable()) {
     mixer_thread_.join();
   }
@@ -57,7 +71,6 @@ void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
   std::vector<float> chunk(kMixChunkFrames * ring_.channel_count());
   auto next_stall = DropoutCounter::Clock::now() + std::chrono::seconds(1);
   while (!stopping_.load()) {
-    const uint32_t seen = callbacks_.load();
     Fill(pipeline, chunk.data());
     const auto now = DropoutCounter::Clock::now();
     dropouts_.ReportEndedRuns(now);
@@ -65,7 +78,9 @@ void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
       std::this_thread::sleep_for(stall_);
       next_stall = now + std::chrono::seconds(1);
     }
-    callbacks_.wait(seen);
+    // On a timer rather than woken by the callback: the mixer then tops up the lead
+    // whenever the device has taken from it, however late the device's thread runs.
+    std::this_thread::sleep_for(kRefillInterval);
   }
 }
 
@@ -77,8 +92,6 @@ void OutputFeed::Serve(float* out, uint32_t frames) {
               out + static_cast<size_t>(frames) * channels, 0.0f);
   }
   dropouts_.Record(frames, served);
-  callbacks_.fetch_add(1, std::memory_order_release);
-  callbacks_.notify_one();
 }
 
 }  // namespace kiln::audio

@@ -4,7 +4,8 @@
 // The lead is two device periods of 1024 frames and one mixer chunk of 256: 2304 frames,
 // 48 ms at 48 kHz, the latency the ring adds before the device. So a mixer wake-up late by
 // a whole period is not heard, and nor are two callbacks in a row (SDL issues them when it
-// converts the device's rate or period). The mixer thread asks for a raised priority.
+// converts the device's rate or period). The mixer thread asks for a raised priority and
+// tops the lead up every quarter period.
 #pragma once
 
 #include <atomic>
@@ -51,7 +52,6 @@ class OutputFeed {
   const std::chrono::milliseconds stall_;
   SampleRing ring_;
   DropoutCounter dropouts_;
-  std::atomic<uint32_t> callbacks_{0};
   std::atomic<bool> stopping_{false};
   std::thread mixer_thread_;
 };
