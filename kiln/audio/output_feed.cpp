@@ -1,6 +1,7 @@
 #include "kiln/audio/output_feed.h"
 
 #include <algorithm>
+#include <latch>
 #include <vector>
 
 #include <SDL.h>
@@ -47,7 +48,15 @@ OutputFeed::~OutputFeed() {
 void OutputFeed::Start(RenderPipeline* pipeline) {
   std::vector<float> chunk(kMixChunkFrames * ring_.channel_count());
   Fill(pipeline, chunk.data());
-  mixer_thread_ = std::thread([this, pipeline] { MixerLoop(pipeline); });
+  // The device starts only once the mixer thread runs: starting a thread can take longer
+  // than the lead on a busy machine.
+  std::latch running(1);
+  mixer_thread_ = std::thread([this, pipeline, &running] {
+    RaiseMixerPriority();
+    running.count_down();
+    MixerLoop(pipeline);
+  });
+  running.wait();
 }
 
 void OutputFeed::Stop() {
@@ -67,7 +76,6 @@ void OutputFeed::Fill(RenderPipeline* pipeline, float* chunk) {
 }
 
 void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
-  RaiseMixerPriority();
   std::vector<float> chunk(kMixChunkFrames * ring_.channel_count());
   auto next_stall = DropoutCounter::Clock::now() + std::chrono::seconds(1);
   while (!stopping_.load()) {

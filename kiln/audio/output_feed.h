@@ -34,7 +34,7 @@ class OutputFeed {
   uint32_t channel_count() const { return ring_.channel_count(); }
 
   // Fills the lead from `pipeline` on the calling thread, then starts the mixer thread,
-  // which keeps it filled until Stop.
+  // which keeps it filled until Stop, and returns once that thread runs.
   void Start(RenderPipeline* pipeline);
   // Ends the mixer thread; Serve goes on with what is queued, then plays silence.
   void Stop();

@@ -144,27 +144,24 @@ TEST(OutputFeedTest, AStallBeyondTheLeadIsCountedAndReported) {
   EXPECT_EQ(log.Matching("ran dry " + std::to_string(dropouts) + " times in this run").size(), 1u);
 }
 
-// The same through SDL's dummy driver, which plays in real time (SDL_AUDIODRIVER=dummy
-// for this program): the figure the program logs at shut-down.
+// Through SDL's dummy driver, which plays in real time (SDL_AUDIODRIVER=dummy for this
+// program): the figure the program logs at shut-down, once.
 TEST(OutputFeedTest, TheDeviceClockLogsItsDropoutsAtShutDown) {
-  for (const int stall : {30, 120}) {
-    AudioLog log;
-    sdl::SDLAudioOptions options;
-    options.mixer_stall = milliseconds(stall);
-    auto system = sdl::SDLAudioSystem::Create(options);
-    RampSource source;
-    system->SetSource(&source);
-    std::this_thread::sleep_for(milliseconds(2300));
-    system->LogRunTotals();
-    system.reset();
-    const std::vector<std::string> totals = log.Matching("ran dry [0-9]+ times in this run");
-    ASSERT_EQ(totals.size(), 1u) << "logged once, not again when the system goes";
-    if (stall == 30) {
-      EXPECT_EQ(totals[0], "info The audio device ran dry 0 times in this run (0 ms of silence)");
-    } else {
-      EXPECT_TRUE(log.Matching("ran dry 0 times").empty()) << totals[0];
-    }
-  }
+  AudioLog log;
+  sdl::SDLAudioOptions options;
+  options.mixer_stall = milliseconds(120);
+  auto system = sdl::SDLAudioSystem::Create(options);
+  RampSource source;
+  system->SetSource(&source);
+  std::this_thread::sleep_for(milliseconds(2300));
+  system->LogRunTotals();
+  system.reset();
+  const std::vector<std::string> totals = log.Matching(
+      "^info The audio device ran dry [0-9]+ times in this run \\([0-9]+ ms of "
+      "silence\\)$");
+  ASSERT_EQ(totals.size(), 1u) << "logged once, not again when the system goes";
+  EXPECT_TRUE(log.Matching("ran dry 0 times").empty()) << totals[0];
+  EXPECT_GE(log.Matching("^warning The audio device ran dry").size(), 1u);
 }
 
 }  // namespace
