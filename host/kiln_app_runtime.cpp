@@ -6,6 +6,7 @@
 #include "host/host_log.h"
 #include "host/kiln_app.h"
 #include "host/test_hooks.h"
+#include "kiln/audio/audio_system.h"
 #include "kiln/base/game_path.h"
 #include "kiln/base/message_box.h"
 #include "kiln/gpu/graphics_system.h"
@@ -185,6 +186,7 @@ void KilnApp::OnClosing() {
     runtime_->kernel_state()->TerminateTitle();
   }
   HOST_LOG_INFO("OnClosing", "Title terminated; hard-exiting process.");
+  audio::LogActiveAudioTotals();
   const int exit_code = ExitCodeAfterOutputs(0);
   FlushLogging();
   _exit(exit_code);

@@ -45,6 +45,10 @@ struct WavePacket {
   uint32_t loop_count = 0;   // 0: play once; kLoopForever; n: n repeats of the loop
   uint32_t loop_start = 0;   // PCM: bytes from the start; compressed: not read
   uint32_t loop_length = 0;  // PCM: bytes; compressed: not read
+  // Compressed only, not read (no decoder plays compressed data): the loop's two 2-bit
+  // sub-positions, the second one plus 1.
+  uint8_t loop_sub_a = 0;
+  uint8_t loop_sub_b = 0;
 };
 
 // Bit 0 of `flags`: the voice is running (started, with a packet not yet played out).

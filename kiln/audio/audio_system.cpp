@@ -17,4 +17,10 @@ AudioSystem* GetActiveAudioSystem() {
   return active_system.load();
 }
 
+void LogActiveAudioTotals() {
+  if (AudioSystem* system = active_system.load()) {
+    system->LogRunTotals();
+  }
+}
+
 }  // namespace kiln::audio

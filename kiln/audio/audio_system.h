@@ -45,11 +45,19 @@ class AudioSystem {
   // Manual mode only: renders `sample_count` frames now, on the calling thread, into the
   // capture. Returns false (and renders nothing) in the other modes.
   virtual bool Render(uint32_t sample_count) = 0;
+
+  // Logs what the back end counted over the run (a device's dropouts), once; a back end
+  // that counts nothing logs nothing.
+  virtual void LogRunTotals() {}
 };
 
 // The runtime registers its back end at set-up and clears it at shut-down; the console
 // audio library attaches its mixer to the active one when it initialises.
 void SetActiveAudioSystem(AudioSystem* system);
 AudioSystem* GetActiveAudioSystem();
+
+// LogRunTotals of the active back end, if any. The program's normal exit ends the process
+// without running destructors, so it calls this first.
+void LogActiveAudioTotals();
 
 }  // namespace kiln::audio

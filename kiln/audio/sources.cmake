@@ -1,7 +1,9 @@
 list(APPEND KILN_SOURCES
   audio/audio_system.cpp
   audio/channel_downmix.cpp
+  audio/dropout_counter.cpp
   audio/game_time_clock.cpp
+  audio/output_feed.cpp
   audio/render_pipeline.cpp
   audio/sample_ring.cpp
   audio/wav_capture.cpp

@@ -11,7 +11,7 @@ std::optional<float> ReadParameterValue(const void* value) {
   }
   float v;
   std::memcpy(&v, value, sizeof(v));
-  if (!std::isfinite(v)) {
+  if (std::isnan(v)) {
     return std::nullopt;
   }
   return v;

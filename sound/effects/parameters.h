@@ -27,7 +27,8 @@ struct ParameterRange {
 constexpr ParameterRange kUnitRange{0.0f, 1.0f};
 
 // The f32 a float parameter write points at; none when the pointer is null or the value
-// is not finite, which every effect refuses.
+// is NaN, which every effect refuses: it has no place in a range and would silence what
+// it reaches. Infinities pass, and a clamp brings them to a limit.
 std::optional<float> ReadParameterValue(const void* value);
 
 // {value, 0}; returns kEffectOk.
@@ -37,7 +38,7 @@ int32_t AnswerBlock(console::ParameterValue* out, const void* block, uint32_t by
 // Zeroes the record; returns kEffectBadParameter.
 int32_t RefuseParameter(console::ParameterValue* out);
 
-// Clamps a written value into `range` and stores it; refuses a missing or non-finite value.
+// Clamps a written value into `range` and stores it; refuses a missing or NaN value.
 int32_t StoreClamped(float& field, const void* value, const ParameterRange& range);
 
 }  // namespace starvane

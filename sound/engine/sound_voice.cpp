@@ -107,6 +107,8 @@ void PlayWave(Sound& sound, const WaveEntry& entry, uint8_t loop, float volume, 
     } else {
       packet.loop_start = entry.loopStart;
       packet.loop_length = entry.loopLength;
+      packet.loop_sub_a = entry.loopSubA;
+      packet.loop_sub_b = static_cast<uint8_t>(entry.loopSubB + 1);
     }
   }
   // Always from this wave's rate: a ratio kept from an earlier wave of another rate would

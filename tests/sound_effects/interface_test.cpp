@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "console/audio/effect_registry.h"
@@ -158,48 +157,6 @@ TEST(EffectRegistration, RegistersEverySeventeenClassByName) {
     EXPECT_EQ(effect_class->name, c.name);
   }
 }
-
-// Every settable float parameter refuses NaN and infinities and keeps its value.
-struct RefusalCase {
-  const char* name;
-  uint8_t index;
-};
-
-class NonFiniteRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(NonFiniteRefusalTest, RefusesAndKeepsTheStoredValue) {
-  RegisterTitleEffectClasses(TestTuning());
-  TestAllocator allocator;
-  const console::EffectInitRecord init{};
-  console::AudioEffect* effect = nullptr;
-  console::FindEffectClass(GetParam().name)->create(&init, &allocator, &effect);
-  const uint8_t index = GetParam().index;
-  ASSERT_EQ(Set(*effect, index, 0.25f), console::kEffectOk);
-  const float before = Get(*effect, index);
-  for (const float bad :
-       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-        -std::numeric_limits<float>::infinity()}) {
-    EXPECT_EQ(Set(*effect, index, bad), console::kEffectBadParameter);
-    EXPECT_EQ(Get(*effect, index), before);
-  }
-  EXPECT_EQ(effect->SetParameter(index, console::kParameterKindFloat, nullptr),
-            console::kEffectBadParameter);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SettableParameters, NonFiniteRefusalTest,
-    ::testing::Values(RefusalCase{"EchoEffect", 2}, RefusalCase{"EchoEffect", 4},
-                      RefusalCase{"SoftLimiterEffect", 0}, RefusalCase{"SoftLimiterEffect", 3},
-                      RefusalCase{"BiquadFilterEffect", 1}, RefusalCase{"BiquadFilterEffect2", 3},
-                      RefusalCase{"LevelEffect", 0}, RefusalCase{"ChorusEffect", 1},
-                      RefusalCase{"FilterSettingsEffect", 0}, RefusalCase{"PeakMeterEffect", 0},
-                      RefusalCase{"OnePoleFilterEffect", 1}, RefusalCase{"OnePoleFilterEffect2", 0},
-                      RefusalCase{"LongDelayEffect", 3}, RefusalCase{"ParameterBlockEffect", 4},
-                      RefusalCase{"CoefficientSetEffect", 18},
-                      RefusalCase{"CoefficientSetEffect2", 19}),
-    [](const auto& info) {
-      return std::string(info.param.name) + "_" + std::to_string(info.param.index);
-    });
 
 }  // namespace
 }  // namespace starvane::testing

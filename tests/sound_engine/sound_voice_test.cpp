@@ -44,6 +44,8 @@ class SoundVoiceTest : public testing::RecordingPlatformTest {
     entry.rate = rate;
     entry.loopStart = 5;
     entry.loopLength = 0x123;
+    entry.loopSubA = 3;
+    entry.loopSubB = 2;
     return entry;
   }
 
@@ -88,11 +90,12 @@ TEST_F(SoundVoiceTest, LoopingAndOneShotPackets) {
     uint32_t type;
     uint8_t loop;
     uint32_t loopCount, loopStart, loopLength;
+    uint8_t loopSubA, loopSubB;
   } cases[] = {
-      {console::kSampleTypePcm, 1, console::kLoopForever, 0, 64},
-      {console::kSampleTypePcm, 0, 0, 0, 0},
-      {console::kSampleTypeXma, 1, console::kLoopForever, 5, 0x123},
-      {console::kSampleTypeXma, 0, 0, 0, 0},
+      {console::kSampleTypePcm, 1, console::kLoopForever, 0, 64, 0, 0},
+      {console::kSampleTypePcm, 0, 0, 0, 0, 0, 0},
+      {console::kSampleTypeXma, 1, console::kLoopForever, 5, 0x123, 3, 3},
+      {console::kSampleTypeXma, 0, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     platform().calls.clear();
@@ -108,6 +111,8 @@ TEST_F(SoundVoiceTest, LoopingAndOneShotPackets) {
     EXPECT_EQ(packet.loop_count, c.loopCount);
     EXPECT_EQ(packet.loop_start, c.loopStart);
     EXPECT_EQ(packet.loop_length, c.loopLength);
+    EXPECT_EQ(packet.loop_sub_a, c.loopSubA);
+    EXPECT_EQ(packet.loop_sub_b, c.loopSubB) << "the second sub-position goes out plus 1";
     EXPECT_EQ(platform().Calls("SetVolume").at(0).value, 0.25f);
     EXPECT_EQ(sound->loop, c.loop);
     EXPECT_EQ(sound->changed, 1);

@@ -1,7 +1,26 @@
 #include "kiln/audio/sdl/sdl_audio_system.h"
 
+#include <optional>
+#include <string>
+
 #include "kiln/cvar/runtime_flags.h"
 #include "kiln/logging/logging.h"
+
+namespace {
+
+std::optional<std::string> StallRange(const int32_t& value) {
+  if (value < 0 || value > 1000) {
+    return "must be 0 to 1000 (milliseconds of each second)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+KILN_DEFINE_FLAG(int32_t, kiln_audio_stall_ms, 0, "Testing",
+                 "The audio mixer thread sleeps this many milliseconds once a second (0: never), "
+                 "to show what the output's lead rides out.",
+                 kiln::cvar::kLifecycleStartup, &StallRange);
 
 namespace kiln::audio::sdl {
 
@@ -9,6 +28,7 @@ std::unique_ptr<AudioSystem> SDLAudioSystem::Create() {
   SDLAudioOptions options;
   options.clock = FLAGS_kiln_unpaced.get() ? AudioClock::kGameTime : AudioClock::kDevice;
   options.capture_path = FLAGS_kiln_audio_capture.get();
+  options.mixer_stall = std::chrono::milliseconds(FLAGS_kiln_audio_stall_ms.get());
   return Create(options);
 }
 
@@ -16,7 +36,7 @@ std::unique_ptr<AudioSystem> SDLAudioSystem::Create(const SDLAudioOptions& optio
   std::unique_ptr<SDLAudioSystem> system(new SDLAudioSystem(options.clock));
   uint32_t channels = options.output_channels == kMasterChannelCount ? kMasterChannelCount : 2;
   if (options.clock == AudioClock::kDevice) {
-    system->device_ = SDLDeviceOutput::Open();
+    system->device_ = SDLDeviceOutput::Open(options.mixer_stall);
     if (system->device_ != nullptr) {
       channels = system->device_->channel_count();
     }
@@ -63,6 +83,12 @@ bool SDLAudioSystem::Render(uint32_t sample_count) {
   }
   pipeline_->Render(nullptr, sample_count);
   return true;
+}
+
+void SDLAudioSystem::LogRunTotals() {
+  if (device_ != nullptr) {
+    device_->LogDropoutTotal();
+  }
 }
 
 }  // namespace kiln::audio::sdl

@@ -3,9 +3,11 @@
 // - game time: each presented frame renders exactly 800 samples (kiln_unpaced runs),
 //   with no device, so headless captures are the same on every machine;
 // - manual: only Render renders, for deterministic tests.
-// The kiln_audio_capture flag (or the options' path) writes what is rendered to a WAV.
+// The kiln_audio_capture flag (or the options' path) writes what is rendered to a WAV; the
+// kiln_audio_stall_ms flag (or the options' stall) stalls the device clock's mixer thread.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -23,12 +25,16 @@ struct SDLAudioOptions {
   std::string capture_path;  // empty: no capture
   // Output channels of the game-time and manual clocks (2 or 6); a device decides its own.
   uint32_t output_channels = 2;
+  // Device clock: the mixer thread sleeps this long once a second (zero: never), to show
+  // what the output's lead rides out.
+  std::chrono::milliseconds mixer_stall{0};
 };
 
 class SDLAudioSystem final : public AudioSystem {
  public:
-  // The clock and capture from the runtime flags: game time under kiln_unpaced,
-  // otherwise the device; the capture from kiln_audio_capture. Never fails.
+  // The clock, capture and stall from the runtime flags: game time under kiln_unpaced,
+  // otherwise the device; the capture from kiln_audio_capture, the mixer stall from
+  // kiln_audio_stall_ms. Never fails.
   static std::unique_ptr<AudioSystem> Create();
   static std::unique_ptr<AudioSystem> Create(const SDLAudioOptions& options);
   ~SDLAudioSystem() override;
@@ -36,6 +42,7 @@ class SDLAudioSystem final : public AudioSystem {
   uint32_t output_channel_count() const override;
   void SetSource(AudioSource* source) override;
   bool Render(uint32_t sample_count) override;
+  void LogRunTotals() override;
 
  private:
   explicit SDLAudioSystem(AudioClock clock) : clock_(clock) {}
