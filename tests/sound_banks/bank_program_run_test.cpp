@@ -63,8 +63,9 @@ TEST(BankProgramRun, ABankNamingAMissingWaveBankStopsStartUp) {
                   kHeadless);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(sandbox.ReadFile("run.log"),
-              HasSubstr("The game data file game:\\audio\\NoSuchTones.wbk is missing or cannot "
-                        "be read. Starvane cannot go on."));
+              HasSubstr("The game data file game:\\audio\\NoSuchTones.wbk (looked for as " +
+                        (game_data / "audio" / "NoSuchTones.wbk").string() +
+                        ") is missing or cannot be read. Starvane cannot go on."));
 }
 
 }  // namespace
