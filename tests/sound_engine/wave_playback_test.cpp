@@ -12,6 +12,7 @@
 #include "console/audio/pcm_format.h"
 #include "game/core/title_data.h"
 #include "kiln/audio/sdl/sdl_audio_system.h"
+#include "kiln/base/filesystem.h"
 #include "kiln/cvar/cvar.h"
 #include "sound/engine/sound_engine.h"
 
@@ -80,9 +81,9 @@ double TonePower(const std::vector<float>& x, size_t begin, size_t end, double f
 }
 
 TEST(WavePlayback, TheToneBankPlaysThroughTheLibrary) {
-  const std::filesystem::path gameData = std::filesystem::absolute("gamedata");
+  const std::filesystem::path gameData = kiln::filesystem::GetExecutableFolder() / "gamedata";
   const std::vector<uint8_t> image = ReadBytes(gameData / "default.xex");
-  ASSERT_FALSE(image.empty()) << "run from the build folder, after packing the data";
+  ASSERT_FALSE(image.empty()) << "the game data is packed beside the program";
   ASSERT_TRUE(kiln::cvar::SetFlagText("game_data_root", gameData.string(),
                                       kiln::cvar::ValueSource::kRuntime));
   const TitleData data(image);
