@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kiln/base/filesystem.h"
 #include "tests/host/program_runner.h"
 #include "tools/pack/sound_bank_step.h"
 
@@ -31,7 +32,7 @@ constexpr uint32_t kSettledFrames = 60;  // the master fade is up by then
 TEST(PositionalProgram, ACentredSourceWithoutWarnings) {
   testing::ProgramSandbox sandbox;
   const std::filesystem::path game_data = sandbox.folder() / "gamedata";
-  std::filesystem::copy(std::filesystem::absolute("gamedata"), game_data,
+  std::filesystem::copy(kiln::filesystem::GetExecutableFolder() / "gamedata", game_data,
                         std::filesystem::copy_options::recursive);
   sandbox.WriteFile("positional.bank", kBank);
   pack::SoundBankTitle title;

@@ -89,7 +89,8 @@ TEST(WavePlayback, TheToneBankPlaysThroughTheLibrary) {
   const TitleData data(image);
   const SoundEngineTuning tuning = BindSoundEngineTuning(data);
 
-  const std::filesystem::path capturePath = std::filesystem::absolute("sound_engine_playback.wav");
+  const std::filesystem::path capturePath =
+      kiln::filesystem::GetExecutableFolder() / "sound_engine_playback.wav";
   kiln::audio::sdl::SDLAudioOptions options;
   options.clock = kiln::audio::sdl::AudioClock::kManual;
   options.capture_path = capturePath.string();
