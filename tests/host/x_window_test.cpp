@@ -48,39 +48,40 @@ std::optional<std::string> Output(const std::string& command) {
   return out;
 }
 
-// An Xvfb server on the first free display from :50 on, stopped with the object.
+// An Xvfb server on a display it picks itself (test programs running side by side each
+// get their own), stopped with the object.
 class XServer {
  public:
   XServer() {
-    for (int display = 50; display < 100 && pid_ <= 0; ++display) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-      if (std::filesystem::exists(socket) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")) {
-        continue;
-      }
-      const std::string name = ":" + std::to_string(display);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (std::filesystem::exists(socket)) {
-        pid_ = pid;
-        name_ = name;
-      } else {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
+    int ready[2];
+    if (pipe(ready) != 0) {
+      return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      const std::string fd = std::to_string(ready[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    // The server writes its display number once it takes connections.
+    std::string number;
+    char c = 0;
+    while (pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
+    close(ready[0]);
+    if (pid > 0 && !number.empty()) {
+      pid_ = pid;
+      name_ = ":" + number;
+    } else if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
     }
   }
   ~XServer() {
@@ -243,15 +244,26 @@ TEST_F(XWindowTest, KeyTapsMoveThroughTheMenusIntoAGame) {
   Start({"--log_level=debug"});
   ASSERT_TRUE(Output(xdotool_ + "windowfocus --sync " + window_));
   auto frame_now = [&] { return LastFrame(sandbox_.ReadFile("stderr.txt")); };
+  // Frames come slowly on a busy machine: waiting goes on while they come.
+  auto wait_while_drawing = [&](const std::function<bool()>& done) {
+    int64_t seen = frame_now();
+    while (!done()) {
+      if (!WaitFor([&] { return done() || frame_now() != seen; })) {
+        return false;
+      }
+      seen = frame_now();
+    }
+    return true;
+  };
   auto tap_at = [&](int64_t frame, const char* key) {
-    ASSERT_TRUE(WaitFor([&] { return frame_now() >= frame; })) << "frame " << frame;
+    ASSERT_TRUE(wait_while_drawing([&] { return frame_now() >= frame; })) << "frame " << frame;
     ASSERT_TRUE(Output(xdotool_ + "key --delay 0 " + key));
   };
   // The scripted front-end runs' taps: past the title screen, Play, the first mode.
   tap_at(5, "Return");
   tap_at(frame_now() + 125, "space");
   tap_at(frame_now() + 20, "space");
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(wait_while_drawing([&] {
     return sandbox_.ReadFile("stderr.txt").find("Game state Starting -> Playing") !=
            std::string::npos;
   })) << "no game started";
