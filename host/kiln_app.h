@@ -156,6 +156,8 @@ class KilnApp : public WindowedApp, public ui::WindowListener, public ui::Window
 
  private:
   void RunLaunchStep();
+  // A start-up step that failed after the message loop began: the program exits with 1.
+  void QuitAfterFailedStartup();
   void LaunchThreadMain(system::object_ref<system::XThread> thread);
 
   const translation::PPCImageInfo image_info_;

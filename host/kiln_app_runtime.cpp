@@ -136,7 +136,7 @@ void KilnApp::RunLaunchStep() {
   }
   if (!thread) {
     HOST_LOG_ERROR("operator()", "Failed to launch module");
-    app_context().QuitFromUIThread();
+    QuitAfterFailedStartup();
     return;
   }
   gpu::GraphicsSystem* graphics = runtime_->graphics_system();
@@ -165,6 +165,11 @@ void KilnApp::LaunchThreadMain(system::object_ref<system::XThread> thread) {
   }
 }
 
+void KilnApp::QuitAfterFailedStartup() {
+  app_context().set_exit_code(1);
+  app_context().QuitFromUIThread();
+}
+
 KilnApp::ResumeCallback KilnApp::MakeResumeCallback() {
   return [this](const PathConfig& paths) {
     PathConfig copy = paths;
@@ -174,7 +179,7 @@ KilnApp::ResumeCallback KilnApp::MakeResumeCallback() {
     if (ConstructRuntime(copy)) {
       LaunchModule();
     } else {
-      app_context().QuitFromUIThread();
+      QuitAfterFailedStartup();
     }
   };
 }

@@ -76,7 +76,7 @@ bool LoadTextures(const std::array<std::string, kTextureCount>& files,
     const std::optional<std::filesystem::path> path = kiln::ResolveGamePath(gameDataRoot, files[i]);
     if (!path || console::gfx::CreateTextureFromFile(GetDevice(), path->string().c_str(),
                                                      &g_resources.textures[i]) < 0) {
-      HandleDiscReadError(kiln::GamePathUnderRoot(gameDataRoot, files[i]).string());
+      HandleDiscReadError(kiln::GameFileName(gameDataRoot, files[i]));
       return false;
     }
   }

@@ -1,21 +1,32 @@
 #include "kiln/base/game_path.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "kiln/base/string_util.h"
 
 namespace kiln {
 namespace {
 
+constexpr std::string_view kDevices[] = {"game:\\", "d:\\"};
+
 std::string_view WithoutDevice(std::string_view path) {
-  for (std::string_view device : {"game:\\", "d:\\"}) {
+  for (std::string_view device : kDevices) {
     if (path.starts_with(device)) {
       return path.substr(device.size());
     }
   }
   return path;
+}
+
+std::string WithSeparator(std::string_view path, char from, char to) {
+  std::string text(path);
+  std::replace(text.begin(), text.end(), from, to);
+  return text;
 }
 
 // The components between separators ('\' or '/'); none when one is empty, "." or "..".
@@ -64,13 +75,7 @@ std::optional<std::filesystem::path> MatchComponent(const std::filesystem::path&
 
 std::filesystem::path GamePathUnderRoot(const std::filesystem::path& game_data_root,
                                         std::string_view path) {
-  std::string relative(WithoutDevice(path));
-  for (char& c : relative) {
-    if (c == '\\') {
-      c = '/';
-    }
-  }
-  return game_data_root / relative;
+  return game_data_root / WithSeparator(WithoutDevice(path), '\\', '/');
 }
 
 std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path& game_data_root,
@@ -89,6 +94,16 @@ std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path
     found = std::move(*next);
   }
   return found;
+}
+
+std::string GameFileName(const std::filesystem::path& game_data_root, std::string_view path) {
+  // The console names a file on a device; a bare path lies on the game's.
+  const bool on_device = WithoutDevice(path).size() != path.size();
+  const std::string console_name =
+      (on_device ? "" : std::string(kDevices[0])) + WithSeparator(path, '/', '\\');
+  const std::filesystem::path host =
+      ResolveGamePath(game_data_root, path).value_or(GamePathUnderRoot(game_data_root, path));
+  return fmt::format("{} (looked for as {})", console_name, host.string());
 }
 
 }  // namespace kiln

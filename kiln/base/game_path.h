@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kiln {
@@ -20,5 +21,10 @@ std::filesystem::path GamePathUnderRoot(const std::filesystem::path& game_data_r
 // components are refused, so a path never leaves the root. None when nothing matches.
 std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path& game_data_root,
                                                      std::string_view path);
+
+// A game data file as messages name it: its console name and the host file it was looked
+// for as (the one found in another letter case, else the path as written), for example
+// "game:\audio\sfx.wbk (looked for as /data/audio/sfx.wbk)".
+std::string GameFileName(const std::filesystem::path& game_data_root, std::string_view path);
 
 }  // namespace kiln

@@ -17,6 +17,8 @@
 #include <span>
 #include <string_view>
 
+#include "kiln/gpu/image_file.h"
+
 namespace kiln::gpu {
 
 constexpr uint32_t kVertexConstantCount = 16;
@@ -129,6 +131,11 @@ class Device {
   // screenshot schedule goes by it). The refresh rate is what the caller paces to.
   virtual void Present(uint64_t frame) = 0;
   virtual uint32_t refresh_rate_hz() const = 0;
+
+  // The texture's pixels as stored, alpha included (screenshots are opaque instead, as the
+  // window shows them): for checking what was drawn into a target and resolved into the
+  // texture. Empty when the texture is unknown or the device keeps no pixels.
+  virtual Image ReadTexture(ResourceId /*texture*/) { return {}; }
 };
 
 }  // namespace kiln::gpu

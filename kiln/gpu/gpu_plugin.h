@@ -13,7 +13,7 @@ namespace kiln::gpu {
 
 // Raised whenever GraphicsSystem, Device or the UI interfaces they use change shape, so a
 // stale plugin is refused instead of called.
-constexpr uint32_t kGpuPluginInterfaceVersion = 1;
+constexpr uint32_t kGpuPluginInterfaceVersion = 2;
 
 constexpr const char* kGpuPluginEntry = "kiln_gpu_plugin_create";
 

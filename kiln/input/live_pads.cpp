@@ -93,14 +93,17 @@ bool LivePads::Read(uint32_t pad, PadState* state) {
     return false;
   }
   std::lock_guard lock(mutex_);
-  const Controller& controller = pads_[pad];
+  Controller& controller = pads_[pad];
   bool keyboard = keyboard_pad_ && pad == 0;
   if (controller.device == nullptr && !keyboard) {
     return false;
   }
   PadState merged = controller.state;
+  merged.buttons |= controller.pressed_since_read;
+  controller.pressed_since_read = 0;
   if (keyboard) {
     PadState keys = KeyboardState();
+    keys_pressed_since_read_.clear();
     merged.buttons |= keys.buttons;
     merged.left_trigger = std::max(merged.left_trigger, keys.left_trigger);
     merged.right_trigger = std::max(merged.right_trigger, keys.right_trigger);
@@ -133,6 +136,7 @@ void LivePads::HandleEvent(const SDL_Event& event) {
         if (map.sdl == event.cbutton.button) {
           if (event.type == SDL_CONTROLLERBUTTONDOWN) {
             controller->state.buttons |= map.bit;
+            controller->pressed_since_read |= map.bit;
           } else {
             controller->state.buttons &= static_cast<uint16_t>(~map.bit);
           }
@@ -177,6 +181,7 @@ void LivePads::HandleEvent(const SDL_Event& event) {
       std::lock_guard lock(mutex_);
       if (event.type == SDL_KEYDOWN) {
         keys_down_.insert(event.key.keysym.scancode);
+        keys_pressed_since_read_.insert(event.key.keysym.scancode);
       } else {
         keys_down_.erase(event.key.keysym.scancode);
       }
@@ -234,7 +239,9 @@ LivePads::Controller* LivePads::FindController(SDL_JoystickID instance) {
 }
 
 PadState LivePads::KeyboardState() const {
-  auto down = [this](SDL_Scancode key) { return keys_down_.count(key) != 0; };
+  auto down = [this](SDL_Scancode key) {
+    return keys_down_.count(key) != 0 || keys_pressed_since_read_.count(key) != 0;
+  };
   auto axis = [&](SDL_Scancode negative, SDL_Scancode positive) {
     int value = (down(positive) ? kFullDeflection : 0) - (down(negative) ? kFullDeflection : 0);
     return static_cast<int16_t>(value);

@@ -5,6 +5,10 @@
 // Keyboard pad (by key position, US layout names): W A S D left stick; arrow keys right
 // stick; Return START; Backspace BACK; Space A; Escape B; X X; Y Y; Q LB; E RB;
 // Left Shift LT; Right Shift RT.
+//
+// Presses latch: a key or controller button pressed since a pad's last read counts as down
+// for that read, even when it was released again before it, so a tap shorter than a frame
+// still reaches the title.
 #pragma once
 
 #include <SDL.h>
@@ -34,11 +38,13 @@ class LivePads final : public PadSource {
     SDL_GameController* device = nullptr;
     SDL_JoystickID instance = -1;
     PadState state;
+    uint16_t pressed_since_read = 0;
   };
 
   void AddController(int device_index);
   void RemoveController(SDL_JoystickID instance);
   Controller* FindController(SDL_JoystickID instance);
+  // The keys down now or pressed since the last read of pad 0.
   PadState KeyboardState() const;
 
   const bool keyboard_pad_;
@@ -46,6 +52,7 @@ class LivePads final : public PadSource {
   mutable std::mutex mutex_;
   std::array<Controller, kPadCount> pads_;
   std::set<SDL_Scancode> keys_down_;
+  std::set<SDL_Scancode> keys_pressed_since_read_;
 };
 
 }  // namespace kiln::input

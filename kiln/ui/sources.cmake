@@ -16,6 +16,7 @@ list(APPEND KILN_SOURCES
   ui/key_binds.cpp
   ui/key_names.cpp
   ui/presenter.cpp
+  ui/sdl_video.cpp
   ui/sdl_windowed_app_context.cpp
   ui/settings_dialog.cpp
   ui/window.cpp

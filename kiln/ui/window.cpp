@@ -5,6 +5,7 @@
 
 #include "kiln/logging/logging.h"
 #include "kiln/ui/presenter.h"
+#include "kiln/ui/sdl_video.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
 
 namespace kiln::ui {
@@ -40,7 +41,7 @@ std::unique_ptr<Window> Window::Create(WindowedAppContext& context, std::string_
     KILN_LOG_ERROR(UiLog(), "Windows need the SDL app context");
     return nullptr;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (InitSdlVideo() != 0) {
     KILN_LOG_ERROR(UiLog(), "SDL video start failed: {}", SDL_GetError());
     return nullptr;
   }

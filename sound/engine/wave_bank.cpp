@@ -4,7 +4,9 @@
 
 #include "console/audio/audio_types.h"
 #include "game/core/startup_failure.h"
+#include "kiln/base/game_path.h"
 #include "kiln/base/string_util.h"
+#include "kiln/cvar/runtime_flags.h"
 #include "kiln/logging/logging.h"
 #include "sound/engine/platform_calls.h"
 #include "sound/engine/wave_bank_format.h"
@@ -148,7 +150,7 @@ bool LoadWaveBank(WaveBank& bank, std::string_view path) {
       bank.path.c_str(), console::kernel::kGenericRead, console::kernel::kFileShareRead, nullptr,
       console::kernel::kOpenExisting, 0, console::kernel::kNullHandle);
   if (file == console::kernel::kInvalidHandleValue) {
-    HandleDiscReadError(bank.path);
+    HandleDiscReadError(kiln::GameFileName(FLAGS_game_data_root.get(), bank.path));
     return false;
   }
   const uint32_t size = calls.getFileSize(file, nullptr);
@@ -166,7 +168,7 @@ bool LoadWaveBank(WaveBank& bank, std::string_view path) {
   if (!readOk || read != size) {
     calls.physicalFree(bank.image);
     bank.image = nullptr;
-    HandleDiscReadError(bank.path);
+    HandleDiscReadError(kiln::GameFileName(FLAGS_game_data_root.get(), bank.path));
     return false;
   }
   bank.imageSize = size;

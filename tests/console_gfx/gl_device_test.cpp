@@ -1,6 +1,7 @@
 // The console device on the gl plugin, headless: quads blended into a render target,
 // resolved into a texture, composited onto the back buffer and presented; the presented
-// picture read back through the screenshot hook.
+// picture read back through the screenshot hook (opaque, as the window shows it) and a
+// resolved target through the device's own read-back, alpha included.
 #include <cmath>
 #include <cstdlib>
 
@@ -153,6 +154,11 @@ std::array<int, 4> Bytes(const Color& c) {
   return {byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3])};
 }
 
+Color Opaque(Color c) {
+  c[3] = 1.0f;
+  return c;
+}
+
 void ExpectPixel(const kiln::gpu::Image& image, uint32_t x, uint32_t y, const Color& expected) {
   const auto actual = kiln::testing::PixelAt(image, x, y);
   const auto wanted = Bytes(expected);
@@ -185,6 +191,7 @@ TEST_F(GlDeviceTest, EachBlendWordBlendsAsItsFieldsSay) {
       {0x01010701, blend(1.0f, 1.0f - a)}, {0x01010700, blend(0.0f, 1.0f - a)},
       {0x01010706, blend(a, 1.0f - a)},
   };
+  kiln::gpu::Image drawn;
   kiln::gpu::Image picture = DrawAndPresent([&](Device* device) {
     Surface* back_buffer = GetRenderTarget(device, 0);
     Surface* target = CreateSurface(device, 100, 40, kFormatArgb8, 0, nullptr);
@@ -204,6 +211,7 @@ TEST_F(GlDeviceTest, EachBlendWordBlendsAsItsFieldsSay) {
       DrawVertices(device, kPrimitiveQuadList, 4 * i, 4);
     }
     Resolve(device, 0, nullptr, resolved, nullptr, 0, 0, nullptr, 0.0f, 0, nullptr);
+    drawn = detail::BackendOf(device)->ReadTexture(resolved->backend_id());
 
     // The textured composite: the resolved picture copied onto the back buffer.
     SetRenderTarget(device, 0, back_buffer);
@@ -219,14 +227,20 @@ TEST_F(GlDeviceTest, EachBlendWordBlendsAsItsFieldsSay) {
     ReleaseResource(target);
     ReleaseResource(back_buffer);
   });
+  ASSERT_EQ(drawn.width, 100u);
+  ASSERT_EQ(drawn.height, 40u);
   ASSERT_EQ(picture.width, 200u);
   ASSERT_EQ(picture.height, 80u);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(testing::Message() << std::hex << columns[i].word);
-    ExpectPixel(picture, 20 * i + 10, 10, columns[i].expected);  // blended, top half
-    ExpectPixel(picture, 20 * i + 10, 30, d);                    // untouched, bottom half
+    ExpectPixel(drawn, 20 * i + 10, 10, columns[i].expected);  // blended, top half
+    ExpectPixel(drawn, 20 * i + 10, 30, d);                    // untouched, bottom half
+    // The screenshot shows the same colours, opaque.
+    ExpectPixel(picture, 20 * i + 10, 10, Opaque(columns[i].expected));
+    ExpectPixel(picture, 20 * i + 10, 30, Opaque(d));
   }
-  ExpectPixel(picture, 150, 10, {0, 0, 0, 0});  // beyond the composite
+  // Beyond the composite the back buffer was cleared to transparent black: seen as black.
+  ExpectPixel(picture, 150, 10, {0, 0, 0, 1});
 }
 
 TEST_F(GlDeviceTest, TexturesFromPngAndJpegFilesAreDrawnTheRightWayUp) {

@@ -19,6 +19,7 @@
 #include "game/core/system_services.h"
 #include "game/online/live_task.h"
 #include "game/online/profile_tasks.h"
+#include "kiln/base/filesystem.h"
 #include "kiln/chrono/frame_clock.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/input/input_script.h"
@@ -111,8 +112,10 @@ class GameMainTest : public ::testing::Test {
           std::make_unique<kiln::input::InputScript>(std::move(*parsed)));
     };
     ASSERT_EQ(runtime_->Setup(kInfo, std::move(config)), kiln::kStatusSuccess);
-    ASSERT_TRUE(std::filesystem::exists("gamedata/default.xex")) << "run from the build folder";
-    ASSERT_EQ(runtime_->LoadXexImage("gamedata/default.xex"), kiln::kStatusSuccess);
+    const std::filesystem::path image =
+        kiln::filesystem::GetExecutableFolder() / "gamedata" / "default.xex";
+    ASSERT_TRUE(std::filesystem::exists(image)) << "the game data is packed beside the program";
+    ASSERT_EQ(runtime_->LoadXexImage(image.string()), kiln::kStatusSuccess);
   }
 
   // Runs `steps` on the title's main thread.

@@ -13,12 +13,14 @@
 #include "game/core/menu_input.h"
 #include "game/core/random.h"
 #include "game/core/strings.h"
+#include "kiln/base/filesystem.h"
 
 namespace starvane {
 namespace {
 
 std::vector<uint8_t> PackedImage() {
-  std::ifstream file("gamedata/default.xex", std::ios::binary);
+  std::ifstream file(kiln::filesystem::GetExecutableFolder() / "gamedata" / "default.xex",
+                     std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 

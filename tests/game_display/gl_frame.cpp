@@ -4,6 +4,7 @@
 
 #include "console/gfx/device.h"
 #include "game/display/display_device.h"
+#include "kiln/base/filesystem.h"
 #include "tests/kiln_ui/gl_harness.h"
 
 namespace starvane::testing {
@@ -21,7 +22,8 @@ kiln::gpu::Image RenderGlFrame(const std::function<void()>& draw) {
 
 std::string CompareWithReference(const kiln::gpu::Image& frame, const std::string& name,
                                  int tolerance, size_t allowedPixels) {
-  const std::filesystem::path output = std::filesystem::path("test-output") / (name + ".png");
+  const std::filesystem::path output =
+      kiln::filesystem::GetExecutableFolder() / "test-output" / (name + ".png");
   std::filesystem::create_directories(output.parent_path());
   std::string error;
   if (!kiln::gpu::WritePngFile(output, frame.width, frame.height, frame.rgba, &error)) {

@@ -17,6 +17,7 @@
 #include "game/frontend/title_screen.h"
 #include "game/online/leaderboard_painter.h"
 #include "game/online/leaderboard_screen.h"
+#include "kiln/base/filesystem.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/gpu/image_file.h"
 #include "tests/game_display/test_font.h"
@@ -250,7 +251,8 @@ void DrawingTest::SetUpTestSuite() {
   // Tiny textures under the build tree, where the tests run. Test programs run side by
   // side and share the folder, so each file is written aside and renamed into place: a
   // reader never sees one half written.
-  const std::filesystem::path folder = std::filesystem::current_path() / "game_frontend_textures";
+  const std::filesystem::path folder =
+      kiln::filesystem::GetExecutableFolder() / "game_frontend_textures";
   std::filesystem::create_directories(folder);
   const std::vector<uint8_t> rgba(2 * 2 * 4, 0xFF);
   for (int i = 0; i < kTextureCount; ++i) {

@@ -21,6 +21,7 @@
 #include "game/objects/enemy_tuning.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
+#include "kiln/base/filesystem.h"
 #include "tests/game_display/display_fixture.h"
 #include "tests/game_display/gl_frame.h"
 #include "tests/game_display/title_data_support.h"
@@ -78,9 +79,10 @@ kiln::gpu::Image DrawScene(const std::string& name, SceneGrid grid,
     SetRenderPassHooks(TitleRenderPassHooks());
   });
   EXPECT_FALSE(frame.rgba.empty());
-  std::filesystem::create_directories("test-output");
+  const std::filesystem::path output = kiln::filesystem::GetExecutableFolder() / "test-output";
+  std::filesystem::create_directories(output);
   std::string error;
-  EXPECT_TRUE(kiln::gpu::WritePngFile("test-output/" + name + ".png", frame.width, frame.height,
+  EXPECT_TRUE(kiln::gpu::WritePngFile(output / (name + ".png"), frame.width, frame.height,
                                       frame.rgba, &error))
       << error;
   GetObjectWorld().Reset();

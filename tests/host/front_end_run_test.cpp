@@ -131,11 +131,13 @@ SoundOptionsRun RunSoundOptions(const std::string& presses) {
     EXPECT_TRUE(frame) << error;
     run.frames.push_back(frame.value_or(kiln::gpu::Image{}));
     // Kept for looking at.
-    std::filesystem::create_directories("test-output/front_end");
-    std::filesystem::copy_file(sandbox.folder() / name,
-                               fmt::format("test-output/front_end/sound_options{}_{}",
-                                           presses.empty() ? "" : "_left_right", name),
-                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path kept =
+        kiln::filesystem::GetExecutableFolder() / "test-output" / "front_end";
+    std::filesystem::create_directories(kept);
+    std::filesystem::copy_file(
+        sandbox.folder() / name,
+        kept / fmt::format("sound_options{}_{}", presses.empty() ? "" : "_left_right", name),
+        std::filesystem::copy_options::overwrite_existing);
   }
   auto store = kiln::online::OnlineStore::OpenFolder(user);
   run.saved =

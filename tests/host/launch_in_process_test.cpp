@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "generated/default/image_info.h"
@@ -86,6 +87,55 @@ TEST(LaunchInProcess, SecondLaunchIsRefusedAndTheFirstRunsToTheEnd) {
   SetMessageBoxHook({});
   std::filesystem::remove(log);
   std::filesystem::remove_all(data);
+}
+
+// Defers start-up to the resume callback, as a title that first asks for its paths does.
+class DeferringApp : public TestApp {
+ public:
+  using TestApp::TestApp;
+  std::optional<PathConfig> ConfirmPaths(const PathConfig&, ResumeCallback resume) override {
+    resume_ = std::move(resume);
+    return std::nullopt;
+  }
+  void Resume(const PathConfig& paths) { resume_(paths); }
+
+ private:
+  ResumeCallback resume_;
+};
+
+TEST(LaunchInProcess, AStartUpThatFailsAfterTheLoopBeganExitsWithOne) {
+  const std::filesystem::path log = TestLog("failed_start");
+  ASSERT_TRUE(cvar::SetFlagText("log_file", log.string(), cvar::ValueSource::kCommandLine));
+  SetMessageBoxHook([](SimpleMessageBoxType, std::string_view) {});
+  struct Case {
+    const char* name;
+    std::function<void(DeferringApp&)> step;
+    const char* message;
+  } const cases[] = {
+      {"resumed with a game data folder that does not exist",
+       [](DeferringApp& app) {
+         PathConfig paths = app.path_config();
+         paths.game_data_root = "/no/such/game/data";
+         app.Resume(paths);
+       },
+       "--game_data_root does not exist: /no/such/game/data"},
+      {"launched with no runtime", [](DeferringApp& app) { app.LaunchModule(); },
+       "Failed to launch module"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::SDLWindowedAppContext context;
+    ASSERT_TRUE(context.Initialize());
+    DeferringApp app(context);
+    ASSERT_TRUE(app.InitializeApp()) << "start-up waits for the resume callback";
+    context.CallInUIThreadDeferred([&] { c.step(app); });
+    EXPECT_EQ(context.RunMainMessageLoop(), 1);
+    context.ExecutePendingFunctionsFromUIThread(false);
+    app.DestroyApp();
+    EXPECT_EQ(app.Count(c.message), 1);
+  }
+  SetMessageBoxHook({});
+  std::filesystem::remove(log);
 }
 
 TEST(LaunchInProcessDeathTest, ClosingTerminatesTheTitleAndExitsWithZero) {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "kiln/base/filesystem.h"
+#include "kiln/xex/xex_builder.h"
 #include "tests/host/program_runner.h"
+#include "translation/guest_addresses.h"
+#include "translation/image_layout.h"
 
 namespace starvane {
 namespace {
@@ -26,6 +29,12 @@ TEST(Launch, StartupFailuresAreLoggedAndShown) {
   sandbox.WriteFile("a_file", "not a folder");
   std::filesystem::create_directories(root / "empty");
   sandbox.WriteFile("damaged/default.xex", "SVXE but not an image at all");
+  // An image that loads, but whose entry point starts no function: the launch fails.
+  const std::vector<uint8_t> no_entry =
+      kiln::xex::ImageBuilder(0x53560001, translation::kGuestImageBase,
+                              translation::kGuestImageSize, translation::kEntryPointAddress + 0x100)
+          .Build();
+  sandbox.WriteFile("no_entry/default.xex", std::string(no_entry.begin(), no_entry.end()));
   struct Case {
     std::string game_data_root;
     std::string message;
@@ -38,6 +47,7 @@ TEST(Launch, StartupFailuresAreLoggedAndShown) {
        "Entrypoint XEX not found: " + (root / "empty" / "default.xex").string()},
       {(root / "damaged").string(),
        "Failed to load XEX (" + (root / "damaged" / "default.xex").string() + "): C000007B"},
+      {(root / "no_entry").string(), "Failed to launch module"},
   };
   for (const Case& c : cases) {
     auto result =
@@ -97,9 +107,9 @@ TEST(Launch, MissingGameDataFileEndsTheProgramWithExitCodeOne) {
                              "--log_file=run.log", "--kiln_unpaced=true"},
                             kHeadless);
   EXPECT_EQ(result.exit_code, 1);
-  const std::string message = "The game data file " +
+  const std::string message = "The game data file game:\\textures\\line.png (looked for as " +
                               (sandbox.folder() / "data" / "textures" / "line.png").string() +
-                              " is missing or cannot be read.";
+                              ") is missing or cannot be read.";
   EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("[title] [error] " + message));
   EXPECT_THAT(result.err, HasSubstr(message));
   EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("Execution complete"));

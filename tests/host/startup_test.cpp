@@ -205,17 +205,22 @@ TEST(Startup, ASecondInstanceWritesItsOwnLog) {
   EXPECT_THAT(text, HasSubstr("--game_data_root was not provided."));
 }
 
-// Asked for a window where no display can be opened, the user hears why none appears.
+// Asked for a window where no display can be opened, the user hears why none appears, and
+// only that: no library complains about a display connection that cannot exist.
 TEST(Startup, NoDisplayForAWindowIsSaid) {
   ProgramSandbox sandbox;
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+  for (const char* variable :
+       {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}) {
     sandbox.Unset(variable);
   }
   auto result = sandbox.Run({"--gpu_plugin=gl", "--log_file=run.log"});
   EXPECT_EQ(result.exit_code, 1);  // no game data root
-  EXPECT_THAT(sandbox.ReadFile("run.log"),
-              HasSubstr("[gpu] [warning] No window will be shown: neither DISPLAY nor "
-                        "WAYLAND_DISPLAY is set; frames are drawn offscreen"));
+  const std::string warning =
+      "[gpu] [warning] No window will be shown: neither DISPLAY nor WAYLAND_DISPLAY is set; "
+      "frames are drawn offscreen";
+  EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr(warning));
+  EXPECT_THAT(result.err, HasSubstr(warning));
+  EXPECT_THAT(result.err, Not(HasSubstr("XDG_RUNTIME_DIR"))) << result.err;
 }
 
 TEST(Startup, LogGoesBesideTheProgramUnlessLogFileSaysOtherwise) {

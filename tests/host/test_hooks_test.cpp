@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "kiln/base/filesystem.h"
+#include "kiln/gpu/image_file.h"
 #include "tests/host/program_runner.h"
 
 namespace starvane {
@@ -121,6 +122,29 @@ TEST(TestHooks, HooksThatCannotWriteStopStartUp) {
     EXPECT_EQ(result.err.find(c.message, first + 1), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(root / "shot.png"));
   }
+}
+
+// A screenshot holds what the window shows: every pixel opaque, the background black
+// where the title cleared its back buffer to transparent black.
+TEST(TestHooks, AScreenshotIsOpaqueAsTheWindowShowsIt) {
+  ProgramSandbox sandbox;
+  auto result = sandbox.Run(
+      {"--game_data_root=" + GameData(), "--gpu_plugin=gl", "--log_file=run.log",
+       "--kiln_unpaced=true", "--kiln_exit_after_frames=60", "--kiln_screenshot=60:title.png"},
+      kHeadless);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  std::string error;
+  std::optional<kiln::gpu::Image> shot =
+      kiln::gpu::ReadImageFile(sandbox.folder() / "title.png", &error);
+  ASSERT_TRUE(shot) << error;
+  size_t see_through = 0;
+  size_t black = 0;
+  for (size_t i = 0; i < shot->rgba.size(); i += 4) {
+    see_through += shot->rgba[i + 3] != 255;
+    black += shot->rgba[i] == 0 && shot->rgba[i + 1] == 0 && shot->rgba[i + 2] == 0;
+  }
+  EXPECT_EQ(see_through, 0u);
+  EXPECT_GT(black, shot->rgba.size() / 4 / 2) << "most of the title screen is background";
 }
 
 // /dev/full takes the file and then fails every write. (Only for the capture: libpng

@@ -1,5 +1,6 @@
-// The real program in a real X window (Xvfb): keys pressed as a user presses them, the
-// window's pixels read back, and the window closed the way a window manager closes it.
+// The real program in a real X window (Xvfb): keys pressed as a user presses them, quick
+// taps leading through the menus into a game, the window's pixels read back, and the
+// window closed the way a window manager closes it.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <thread>
 
 #include "kiln/base/filesystem.h"
@@ -46,39 +48,40 @@ std::optional<std::string> Output(const std::string& command) {
   return out;
 }
 
-// An Xvfb server on the first free display from :50 on, stopped with the object.
+// An Xvfb server on a display it picks itself (test programs running side by side each
+// get their own), stopped with the object.
 class XServer {
  public:
   XServer() {
-    for (int display = 50; display < 100 && pid_ <= 0; ++display) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-      if (std::filesystem::exists(socket) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock")) {
-        continue;
-      }
-      const std::string name = ":" + std::to_string(display);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (std::filesystem::exists(socket)) {
-        pid_ = pid;
-        name_ = name;
-      } else {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
+    int ready[2];
+    if (pipe(ready) != 0) {
+      return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      const std::string fd = std::to_string(ready[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    // The server writes its display number once it takes connections.
+    std::string number;
+    char c = 0;
+    while (pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
+    close(ready[0]);
+    if (pid > 0 && !number.empty()) {
+      pid_ = pid;
+      name_ = ":" + number;
+    } else if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
     }
   }
   ~XServer() {
@@ -151,57 +154,120 @@ int BrightPixelsTopLeft(const WindowPixels& pixels) {
   return bright;
 }
 
-TEST(XWindow, TheDebugOverlayIsSeenAndTheWindowClosesAsAWindowManagerClosesIt) {
-  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-    if (!OnPath(tool)) {
-      GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-    }
+// A busy machine draws slowly: waits for what is expected, up to a generous limit.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 60 && !done(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
-  XServer server;
-  if (!server.running()) {
-    GTEST_SKIP() << "no X server could be started on a free display";
-  }
-  const std::string& display = server.name();
-  ProgramSandbox sandbox;
-  sandbox.Unset("SDL_VIDEODRIVER");
-  const pid_t program = sandbox.Start(
-      {"--game_data_root=" + (kiln::filesystem::GetExecutableFolder() / "gamedata").string(),
-       "--gpu_plugin=gl", "--log_file=run.log"},
-      {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}, {"MESA_GL_VERSION_OVERRIDE", "3.3"}});
-  const std::string xdotool = "DISPLAY=" + display + " timeout 30 xdotool ";
-  std::optional<std::string> found =
-      Output(xdotool + "search --sync --onlyvisible --name '^starvane$' 2>/dev/null");
-  ASSERT_TRUE(found) << "the window never appeared";
-  const std::string window = found->substr(0, found->find('\n'));
+  return done();
+}
 
+// The program started in a window on its own X server, for xdotool to act on.
+class XWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+      if (!OnPath(tool)) {
+        GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+      }
+    }
+    if (!server_.running()) {
+      GTEST_SKIP() << "no X server could be started on a free display";
+    }
+    sandbox_.Unset("SDL_VIDEODRIVER");
+  }
+
+  // Starts the program and finds its window.
+  void Start(std::vector<std::string> flags) {
+    flags.insert(
+        flags.begin(),
+        {"--game_data_root=" + (kiln::filesystem::GetExecutableFolder() / "gamedata").string(),
+         "--gpu_plugin=gl", "--log_file=run.log"});
+    program_ = sandbox_.Start(flags, {{"DISPLAY", server_.name()},
+                                      {"SDL_AUDIODRIVER", "dummy"},
+                                      {"MESA_GL_VERSION_OVERRIDE", "3.3"}});
+    std::optional<std::string> found =
+        Output(xdotool_ + "search --sync --onlyvisible --name '^starvane$' 2>/dev/null");
+    ASSERT_TRUE(found) << "the window never appeared";
+    window_ = found->substr(0, found->find('\n'));
+    ASSERT_TRUE(WaitFor([&] {
+      return sandbox_.ReadFile("run.log").find("[runtime] [info] Loaded ") != std::string::npos;
+    })) << "the title never started";
+  }
+
+  // Closes the window as a window manager does; the program ends by itself.
+  void Close() {
+    ASSERT_TRUE(testing::SendDeleteWindow(server_.name(), window_));
+    auto result = sandbox_.Wait(program_, std::chrono::seconds(60));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(sandbox_.ReadFile("run.log"), HasSubstr("Window closing, shutting down..."));
+  }
+
+  XServer server_;
+  ProgramSandbox sandbox_;
+  const std::string xdotool_ = "DISPLAY=" + server_.name() + " timeout 30 xdotool ";
+  pid_t program_ = -1;
+  std::string window_;
+};
+
+TEST_F(XWindowTest, TheDebugOverlayIsSeenAndTheWindowClosesAsAWindowManagerClosesIt) {
+  Start({});
   auto bright_now = [&] {
-    std::optional<WindowPixels> pixels = ReadWindow(display, window);
+    std::optional<WindowPixels> pixels = ReadWindow(server_.name(), window_);
     EXPECT_TRUE(pixels) << "the window's pixels could not be read";
     return pixels ? BrightPixelsTopLeft(*pixels) : -1;
   };
-  // A busy machine draws slowly: wait for what is expected, up to a generous limit.
-  auto wait_for = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 60 && !done(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    return done();
-  };
-  ASSERT_TRUE(wait_for([&] {
-    return sandbox.ReadFile("run.log").find("[runtime] [info] Loaded ") != std::string::npos;
-  })) << "the title never started";
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const int before = bright_now();
-  ASSERT_TRUE(Output(xdotool + "windowfocus --sync " + window + " key F3"));
-  EXPECT_TRUE(wait_for([&] { return bright_now() > before + 200; }))
+  ASSERT_TRUE(Output(xdotool_ + "windowfocus --sync " + window_ + " key F3"));
+  EXPECT_TRUE(WaitFor([&] { return bright_now() > before + 200; }))
       << "the debug overlay's text is not seen";
-  ASSERT_TRUE(Output(xdotool + "key F3"));
-  EXPECT_TRUE(wait_for([&] { return bright_now() <= before + 20; }))
+  ASSERT_TRUE(Output(xdotool_ + "key F3"));
+  EXPECT_TRUE(WaitFor([&] { return bright_now() <= before + 20; }))
       << "the debug overlay is still seen after F3 again";
+  Close();
+}
 
-  ASSERT_TRUE(testing::SendDeleteWindow(display, window));
-  auto result = sandbox.Wait(program, std::chrono::seconds(60));
-  EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_THAT(sandbox.ReadFile("run.log"), HasSubstr("Window closing, shutting down..."));
+// The last frame number of the title's per-frame lines on standard error (written as
+// they come, unlike the log file's debug lines).
+int64_t LastFrame(const std::string& err) {
+  static const std::regex kLine(R"(Frame (\d+) state)");
+  int64_t last = -1;
+  for (std::sregex_iterator it(err.begin(), err.end(), kLine), end; it != end; ++it) {
+    last = std::stoll((*it)[1]);
+  }
+  return last;
+}
+
+// Each key goes down and up again at once, quicker than a frame: every tap still counts.
+TEST_F(XWindowTest, KeyTapsMoveThroughTheMenusIntoAGame) {
+  Start({"--log_level=debug"});
+  ASSERT_TRUE(Output(xdotool_ + "windowfocus --sync " + window_));
+  auto frame_now = [&] { return LastFrame(sandbox_.ReadFile("stderr.txt")); };
+  // Frames come slowly on a busy machine: waiting goes on while they come.
+  auto wait_while_drawing = [&](const std::function<bool()>& done) {
+    int64_t seen = frame_now();
+    while (!done()) {
+      if (!WaitFor([&] { return done() || frame_now() != seen; })) {
+        return false;
+      }
+      seen = frame_now();
+    }
+    return true;
+  };
+  auto tap_at = [&](int64_t frame, const char* key) {
+    ASSERT_TRUE(wait_while_drawing([&] { return frame_now() >= frame; })) << "frame " << frame;
+    ASSERT_TRUE(Output(xdotool_ + "key --delay 0 " + key));
+  };
+  // The scripted front-end runs' taps: past the title screen, Play, the first mode.
+  tap_at(5, "Return");
+  tap_at(frame_now() + 125, "space");
+  tap_at(frame_now() + 20, "space");
+  EXPECT_TRUE(wait_while_drawing([&] {
+    return sandbox_.ReadFile("stderr.txt").find("Game state Starting -> Playing") !=
+           std::string::npos;
+  })) << "no game started";
+  Close();
 }
 
 }  // namespace

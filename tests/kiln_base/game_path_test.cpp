@@ -72,6 +72,23 @@ TEST_F(GamePathLookup, MatchesEachComponentIgnoringCase) {
   }
 }
 
+TEST_F(GamePathLookup, MessagesNameTheConsoleNameAndTheHostFile) {
+  const std::string root = root_.string();
+  struct Case {
+    const char* path;
+    std::string name;
+  } const cases[] = {
+      {"game:\\audio\\sounds.wbk",
+       "game:\\audio\\sounds.wbk (looked for as " + root + "/Audio/Sounds.WBK)"},
+      {"textures/line.png",
+       "game:\\textures\\line.png (looked for as " + root + "/textures/line.png)"},
+      {"d:\\Media\\x.bin", "d:\\Media\\x.bin (looked for as " + root + "/Media/x.bin)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameFileName(root_, c.path), c.name);
+  }
+}
+
 TEST(GamePath, AMissingRootFindsNothing) {
   EXPECT_FALSE(ResolveGamePath("/no/such/root", "game:\\default.xex"));
 }

@@ -154,5 +154,42 @@ TEST_F(LivePadsTest, ControllersTakeFreePadsAndLeaveThem) {
   EXPECT_EQ(state.buttons, 0);
 }
 
+// A tap between two reads (a quick key press at a low frame rate) counts for the next read
+// only; a press still held goes on counting.
+TEST_F(LivePadsTest, APressReleasedBeforeTheReadCountsForThatRead) {
+  LivePads pads(true);
+  Pump(pads);
+  VirtualController controller;
+  ASSERT_TRUE(controller.ok()) << SDL_GetError();
+  Pump(pads);
+  PadState state;
+
+  pads.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+  pads.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+  pads.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W));
+  pads.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_W));
+  controller.Set(SDL_CONTROLLER_BUTTON_B, true);
+  controller.Set(SDL_CONTROLLER_BUTTON_B, false);
+  Pump(pads);
+  ASSERT_TRUE(pads.Read(0, &state));
+  EXPECT_EQ(state.buttons, kButtonA | kButtonB) << "the key and the controller's button";
+  EXPECT_EQ(state.thumb_ly, 32767) << "a tapped stick key too";
+  ASSERT_TRUE(pads.Read(0, &state));
+  EXPECT_TRUE(state.SameControls(PadState{})) << "a tap counts once";
+
+  pads.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+  controller.Set(SDL_CONTROLLER_BUTTON_X, true);
+  Pump(pads);
+  for (int read = 0; read < 2; ++read) {
+    ASSERT_TRUE(pads.Read(0, &state));
+    EXPECT_EQ(state.buttons, kButtonStart | kButtonX) << "held, read " << read;
+  }
+  pads.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_RETURN));
+  controller.Set(SDL_CONTROLLER_BUTTON_X, false);
+  Pump(pads);
+  ASSERT_TRUE(pads.Read(0, &state));
+  EXPECT_EQ(state.buttons, 0) << "released after a read that saw it: gone";
+}
+
 }  // namespace
 }  // namespace kiln::input

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "kiln/base/filesystem.h"
 #include "sound/banks/big_endian.h"
 #include "sound/banks/chunk.h"
 #include "tests/host/program_runner.h"
@@ -70,8 +71,9 @@ TEST(BankProgramRun, ABankNamingAMissingWaveBankStopsStartUp) {
                   kHeadless);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(sandbox.ReadFile("run.log"),
-              HasSubstr("The game data file game:\\audio\\NoSuchTones.wbk is missing or cannot "
-                        "be read. Starvane cannot go on."));
+              HasSubstr("The game data file game:\\audio\\NoSuchTones.wbk (looked for as " +
+                        (game_data / "audio" / "NoSuchTones.wbk").string() +
+                        ") is missing or cannot be read. Starvane cannot go on."));
 }
 
 // The data tree's only child is a chain of 60,000 empty containers: 480 KB that once ended
@@ -95,7 +97,7 @@ TEST(BankProgramRun, ABankOf60000NestedChunksIsRefusedAndTheGameGoesOn) {
 
   starvane::testing::ProgramSandbox sandbox;
   const std::filesystem::path game_data = sandbox.folder() / "gamedata";
-  std::filesystem::copy(std::filesystem::absolute("gamedata"), game_data,
+  std::filesystem::copy(kiln::filesystem::GetExecutableFolder() / "gamedata", game_data,
                         std::filesystem::copy_options::recursive);
   std::ofstream(game_data / "audio" / "primary.sbk", std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));

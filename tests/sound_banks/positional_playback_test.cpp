@@ -17,6 +17,7 @@
 #include "console/audio/pcm_format.h"
 #include "game/core/title_data.h"
 #include "kiln/audio/audio_system.h"
+#include "kiln/base/filesystem.h"
 #include "kiln/cvar/cvar.h"
 #include "sound/banks/bank_parser.h"
 #include "sound/banks/bank_title_data.h"
@@ -57,7 +58,7 @@ double ChannelRms(const std::vector<float>& mix, uint32_t channel) {
 class PositionalPlayback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::filesystem::path game_data = std::filesystem::absolute("gamedata");
+    const std::filesystem::path game_data = kiln::filesystem::GetExecutableFolder() / "gamedata";
     std::ifstream image_file(game_data / "default.xex", std::ios::binary);
     image_ = new std::vector<uint8_t>(std::istreambuf_iterator<char>(image_file), {});
     ASSERT_FALSE(image_->empty()) << "run from the build folder, after packing the data";

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kiln/base/filesystem.h"
 #include "tests/host/program_runner.h"
 #include "tools/pack/sound_bank_step.h"
 
@@ -40,7 +41,7 @@ struct ProgramRun {
 ProgramRun RunWithPrimaryBank(testing::ProgramSandbox& sandbox, const std::string& source) {
   ProgramRun run;
   const std::filesystem::path game_data = sandbox.folder() / "gamedata";
-  std::filesystem::copy(std::filesystem::absolute("gamedata"), game_data,
+  std::filesystem::copy(kiln::filesystem::GetExecutableFolder() / "gamedata", game_data,
                         std::filesystem::copy_options::recursive);
   sandbox.WriteFile("positional.bank", source);
   pack::SoundBankTitle title;

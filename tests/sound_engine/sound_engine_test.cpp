@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "game/core/title_data.h"
+#include "kiln/base/filesystem.h"
 #include "sound/engine/sound_engine.h"
 #include "sound/engine/speaker_panning.h"
 #include "tests/sound_engine/recording_platform.h"
@@ -14,7 +15,8 @@ namespace starvane {
 namespace {
 
 std::vector<uint8_t> PackedImage() {
-  std::ifstream file("gamedata/default.xex", std::ios::binary);
+  std::ifstream file(kiln::filesystem::GetExecutableFolder() / "gamedata" / "default.xex",
+                     std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 

@@ -12,6 +12,7 @@
 #include "console/audio/pcm_format.h"
 #include "game/core/title_data.h"
 #include "kiln/audio/sdl/sdl_audio_system.h"
+#include "kiln/base/filesystem.h"
 #include "kiln/cvar/cvar.h"
 #include "sound/engine/sound_engine.h"
 
@@ -80,15 +81,16 @@ double TonePower(const std::vector<float>& x, size_t begin, size_t end, double f
 }
 
 TEST(WavePlayback, TheToneBankPlaysThroughTheLibrary) {
-  const std::filesystem::path gameData = std::filesystem::absolute("gamedata");
+  const std::filesystem::path gameData = kiln::filesystem::GetExecutableFolder() / "gamedata";
   const std::vector<uint8_t> image = ReadBytes(gameData / "default.xex");
-  ASSERT_FALSE(image.empty()) << "run from the build folder, after packing the data";
+  ASSERT_FALSE(image.empty()) << "the game data is packed beside the program";
   ASSERT_TRUE(kiln::cvar::SetFlagText("game_data_root", gameData.string(),
                                       kiln::cvar::ValueSource::kRuntime));
   const TitleData data(image);
   const SoundEngineTuning tuning = BindSoundEngineTuning(data);
 
-  const std::filesystem::path capturePath = std::filesystem::absolute("sound_engine_playback.wav");
+  const std::filesystem::path capturePath =
+      kiln::filesystem::GetExecutableFolder() / "sound_engine_playback.wav";
   kiln::audio::sdl::SDLAudioOptions options;
   options.clock = kiln::audio::sdl::AudioClock::kManual;
   options.capture_path = capturePath.string();

@@ -443,17 +443,32 @@ void GLDevice::DrawQuads(const QuadDraw& draw) {
   CheckGLErrors("title quad draw");
 }
 
-void GLDevice::SaveScreenshot(uint64_t frame, const std::filesystem::path& path) {
-  Texture& picture = std::get<Texture>(resources_.at(present_texture_));
-  std::vector<uint8_t> pixels(size_t(picture.width) * picture.height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, TextureFramebuffer(picture));
+Image GLDevice::ReadPixels(Texture& texture) {
+  Image image{texture.width, texture.height,
+              std::vector<uint8_t>(size_t(texture.width) * texture.height * 4)};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, TextureFramebuffer(texture));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // Rows come top row first: pixel row 0 is the top of the picture on every target.
-  glReadPixels(0, 0, GLsizei(picture.width), GLsizei(picture.height), GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels.data());
+  glReadPixels(0, 0, GLsizei(texture.width), GLsizei(texture.height), GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return image;
+}
+
+Image GLDevice::ReadTexture(ResourceId id) {
+  Texture* texture = Find<Texture>(id, "texture");
+  return texture != nullptr ? ReadPixels(*texture) : Image{};
+}
+
+void GLDevice::SaveScreenshot(uint64_t frame, const std::filesystem::path& path) {
+  Image picture = ReadPixels(std::get<Texture>(resources_.at(present_texture_)));
+  // The window has no alpha: what it shows, and so the screenshot, is opaque wherever the
+  // title cleared to transparent black.
+  for (size_t alpha = 3; alpha < picture.rgba.size(); alpha += 4) {
+    picture.rgba[alpha] = 0xFF;
+  }
   std::string error;
-  if (WritePngFile(path, picture.width, picture.height, pixels, &error)) {
+  if (WritePngFile(path, picture.width, picture.height, picture.rgba, &error)) {
     KILN_LOG_INFO(GlLog(), "Screenshot of frame {} saved to {}", frame, path.string());
     OutputWritten(ScreenshotOutputName(frame, path));
   } else {

@@ -43,6 +43,7 @@ class GLDevice final : public Device {
   void DrawQuads(const QuadDraw& draw) override;
   void Present(uint64_t frame) override;
   uint32_t refresh_rate_hz() const override;
+  Image ReadTexture(ResourceId texture) override;
 
  private:
   struct RenderTarget {
@@ -82,6 +83,7 @@ class GLDevice final : public Device {
   Program* ProgramFor(ResourceId vertex_shader, ResourceId pixel_shader);
   GLuint SamplerFor(const SamplerState& state);
   GLuint TextureFramebuffer(Texture& texture);
+  Image ReadPixels(Texture& texture);
   void SaveScreenshot(uint64_t frame, const std::filesystem::path& path);
 
   GLPresenter& presenter_;

@@ -12,6 +12,7 @@
 #include "kiln/gpu/gl/gl_program.h"
 #include "kiln/gpu/gpu_plugin.h"
 #include "kiln/logging/logging.h"
+#include "kiln/ui/sdl_video.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
 
 namespace kiln::gpu::gl {
@@ -67,7 +68,7 @@ uint32_t GLGraphicsSystem::SetupPresentation(ui::WindowedAppContext& context) {
   screenshots_ = std::move(*screenshots);
   // Context attributes need SDL's video system, and must be set before the window exists.
   if (!video_started_) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (ui::InitSdlVideo() != 0) {
       KILN_LOG_ERROR(GlLog(), "SDL video start failed: {}", SDL_GetError());
       return kStatusUnsuccessful;
     }

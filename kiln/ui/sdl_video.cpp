@@ -1,0 +1,55 @@
+#include "kiln/ui/sdl_video.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kiln::ui {
+namespace {
+
+bool Named(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+bool WaylandDisplayCanBeThere() {
+  if (Named("WAYLAND_DISPLAY")) {
+    return true;
+  }
+  if (!Named("XDG_RUNTIME_DIR")) {
+    return false;
+  }
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path(SDL_getenv("XDG_RUNTIME_DIR")) / "wayland-0",
+                                 ec);
+}
+
+// SDL's drivers in its own order, without Wayland and without those SDL only takes when
+// they are named (dummy, and evdev, the dummy driver reading input devices).
+std::string DriversWithoutWayland() {
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (name == "wayland" || name == "dummy" || name == "evdev") {
+      continue;
+    }
+    drivers += drivers.empty() ? "" : ",";
+    drivers += name;
+  }
+  return drivers;
+}
+
+}  // namespace
+
+int InitSdlVideo() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if ((asked == nullptr || *asked == '\0') && !WaylandDisplayCanBeThere()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversWithoutWayland().c_str());
+  }
+  return SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace kiln::ui

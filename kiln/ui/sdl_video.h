@@ -1,0 +1,13 @@
+// Starting SDL's video system for the window and the GPU plugins.
+#pragma once
+
+namespace kiln::ui {
+
+// SDL_InitSubSystem(SDL_INIT_VIDEO), with its result. When no video driver was asked for
+// (SDL_VIDEODRIVER or its hint) and no Wayland display can be there (no WAYLAND_DISPLAY, no
+// wayland-0 socket in XDG_RUNTIME_DIR), SDL's own order of drivers is tried without
+// Wayland: its library would print an error of its own on standard error for a connection
+// that cannot exist.
+int InitSdlVideo();
+
+}  // namespace kiln::ui
