@@ -38,6 +38,23 @@ bool Compile(const std::string& text, sound::ChunkTree* root, std::string* error
          CompileBank(source, Title().keywords, Title().names, root, error, waves);
 }
 
+// Writes the tree as `name` under the test output folder and dumps that file back as source
+// into `text`.
+::testing::AssertionResult SaveAndDump(const sound::ChunkTree& root, const std::string& name,
+                                       std::string* text) {
+  const std::filesystem::path dir = STARVANE_TEST_OUTPUT_DIR;
+  std::filesystem::create_directories(dir);
+  sound::ChunkFile writer(Title().keywords.data_names());
+  if (!writer.SaveChunkTree((dir / name).string(), root.get())) {
+    return ::testing::AssertionFailure() << "writing " << name << ": " << writer.error();
+  }
+  std::string error;
+  if (!DumpBankFile(dir / name, Title(), text, &error)) {
+    return ::testing::AssertionFailure() << "dumping " << name << ": " << error;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Every sub-chunk kind, lists, strings, cue references and a program with labels.
 constexpr char kRichBank[] = R"(bank rich  # a comment
 constant one value=1
@@ -87,18 +104,12 @@ TEST(BankCompiler, DumpCompilesBackToTheSameBytes) {
   sound::ChunkTree root;
   std::string error;
   ASSERT_TRUE(Compile(kRichBank, &root, &error)) << error;
-  const std::filesystem::path dir = STARVANE_TEST_OUTPUT_DIR;
-  std::filesystem::create_directories(dir);
-  sound::ChunkFile writer(Title().keywords.data_names());
-  ASSERT_TRUE(writer.SaveChunkTree((dir / "rich.sbk").string(), root.get())) << writer.error();
-
   std::string text;
-  ASSERT_TRUE(DumpBankFile(dir / "rich.sbk", Title(), &text, &error)) << error;
+  ASSERT_TRUE(SaveAndDump(root, "rich.sbk", &text));
   sound::ChunkTree again;
   ASSERT_TRUE(Compile(text, &again, &error)) << error << "\n" << text;
-  ASSERT_TRUE(writer.SaveChunkTree((dir / "rich_again.sbk").string(), again.get()));
   std::string twice;
-  ASSERT_TRUE(DumpBankFile(dir / "rich_again.sbk", Title(), &twice, &error)) << error;
+  ASSERT_TRUE(SaveAndDump(again, "rich_again.sbk", &twice));
   EXPECT_EQ(twice, text);
   EXPECT_EQ(sound::GetChunkTotalSize(again.get()), sound::GetChunkTotalSize(root.get()));
   EXPECT_NE(text.find("entries=0.1,-3.5e+20,7"), std::string::npos) << text;
@@ -157,12 +168,8 @@ TEST(BankCompiler, BankFlagsAndTheSecondLinkFollowTheCounts) {
     if (c.size >= 20) {
       EXPECT_EQ(sound::LoadBe32(header->data.get() + 16), c.flags);
     }
-    const std::filesystem::path dir = STARVANE_TEST_OUTPUT_DIR;
-    std::filesystem::create_directories(dir);
-    sound::ChunkFile writer(Title().keywords.data_names());
-    ASSERT_TRUE(writer.SaveChunkTree((dir / "flagged.sbk").string(), root.get()));
     std::string text;
-    ASSERT_TRUE(DumpBankFile(dir / "flagged.sbk", Title(), &text, &error)) << error;
+    ASSERT_TRUE(SaveAndDump(root, "flagged.sbk", &text));
     EXPECT_EQ(text.substr(0, text.find('\n')), c.statement);
   }
   for (const auto& [statement, fault] :
@@ -275,12 +282,8 @@ TEST(BankCompiler, PlayersNameTheirWavesByRecipeName) {
   sound::ChunkTree root;
   std::string error;
   ASSERT_TRUE(Compile(text, &root, &error, kWaves)) << error;
-  const std::filesystem::path dir = STARVANE_TEST_OUTPUT_DIR;
-  std::filesystem::create_directories(dir);
-  sound::ChunkFile writer(Title().keywords.data_names());
-  ASSERT_TRUE(writer.SaveChunkTree((dir / "named_waves.sbk").string(), root.get()));
   std::string dump;
-  ASSERT_TRUE(DumpBankFile(dir / "named_waves.sbk", Title(), &dump, &error)) << error;
+  ASSERT_TRUE(SaveAndDump(root, "named_waves.sbk", &dump));
   EXPECT_NE(dump.find("shot voices=2 wave_bank=Effects wave_entry=1"), std::string::npos) << dump;
   EXPECT_NE(dump.find("music wave_bank=effects wave_entry=2"), std::string::npos) << dump;
   EXPECT_NE(dump.find("by_index wave_bank=effects wave_entry=0"), std::string::npos) << dump;
