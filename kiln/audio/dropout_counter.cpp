@@ -23,30 +23,57 @@ void DropoutCounter::Record(uint32_t wanted, uint32_t served) {
     }
     ++run_dropouts_;
     run_end_ = device_frames_;
-    silent_frames_.fetch_add(wanted - served, std::memory_order_relaxed);
-    dropouts_.fetch_add(1, std::memory_order_release);
+    ++totals_.dropouts;
+    totals_.silent_frames += wanted - served;
+    Publish();
     return;
   }
   if (in_run_) {
     in_run_ = false;
-    ended_frames_.fetch_add(run_end_ - run_start_, std::memory_order_relaxed);
-    ended_dropouts_.fetch_add(run_dropouts_, std::memory_order_release);
+    totals_.ended_dropouts += run_dropouts_;
+    totals_.ended_frames += run_end_ - run_start_;
+    Publish();
+  }
+}
+
+void DropoutCounter::Publish() {
+  const uint32_t sequence = sequence_.load(std::memory_order_relaxed);
+  sequence_.store(sequence + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  dropouts_.store(totals_.dropouts, std::memory_order_relaxed);
+  silent_frames_.store(totals_.silent_frames, std::memory_order_relaxed);
+  ended_dropouts_.store(totals_.ended_dropouts, std::memory_order_relaxed);
+  ended_frames_.store(totals_.ended_frames, std::memory_order_relaxed);
+  sequence_.store(sequence + 2, std::memory_order_release);
+}
+
+DropoutCounter::Totals DropoutCounter::Read() const {
+  for (;;) {
+    const uint32_t before = sequence_.load(std::memory_order_acquire);
+    Totals totals;
+    totals.dropouts = dropouts_.load(std::memory_order_relaxed);
+    totals.silent_frames = silent_frames_.load(std::memory_order_relaxed);
+    totals.ended_dropouts = ended_dropouts_.load(std::memory_order_relaxed);
+    totals.ended_frames = ended_frames_.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (before % 2 == 0 && sequence_.load(std::memory_order_relaxed) == before) {
+      return totals;
+    }
   }
 }
 
 void DropoutCounter::ReportEndedRuns(Clock::time_point now) {
-  const uint64_t dropouts = ended_dropouts_.load(std::memory_order_acquire);
-  if (dropouts == warned_dropouts_ ||
+  const Totals totals = Read();
+  if (totals.ended_dropouts == warned_dropouts_ ||
       (last_warning_ && now - *last_warning_ < std::chrono::seconds(1))) {
     return;
   }
-  // Read after the dropouts, so the frames are never those of fewer runs.
-  const uint64_t frames = ended_frames_.load(std::memory_order_relaxed);
   KILN_LOG_WARN(KILN_LOG_CATEGORY("audio"),
                 "The audio device ran dry {} times over {} ms: the mixer fell behind",
-                dropouts - warned_dropouts_, Milliseconds(frames - warned_frames_));
-  warned_dropouts_ = dropouts;
-  warned_frames_ = frames;
+                totals.ended_dropouts - warned_dropouts_,
+                Milliseconds(totals.ended_frames - warned_frames_));
+  warned_dropouts_ = totals.ended_dropouts;
+  warned_frames_ = totals.ended_frames;
   last_warning_ = now;
 }
 
@@ -54,9 +81,10 @@ void DropoutCounter::LogTotal() {
   if (total_logged_.exchange(true)) {
     return;
   }
+  const Totals totals = Read();
   KILN_LOG_INFO(KILN_LOG_CATEGORY("audio"),
-                "The audio device ran dry {} times in this run ({} ms of silence)", dropouts(),
-                Milliseconds(silent_frames()));
+                "The audio device ran dry {} times in this run ({} ms of silence)", totals.dropouts,
+                Milliseconds(totals.silent_frames));
 }
 
 }  // namespace kiln::audio

@@ -1,11 +1,15 @@
-// What feeds a device callback: a lock-free ring that a mixer thread keeps filled a fixed
-// lead ahead of the device, and the count of the callbacks it could not serve.
+// What feeds a device callback: a lock-free ring that a mixer thread keeps filled a lead
+// ahead of the device, and the count of the callbacks it could not serve.
 //
-// The lead is two device periods of 1024 frames and one mixer chunk of 256: 2304 frames,
-// 48 ms at 48 kHz, the latency the ring adds before the device. So a mixer wake-up late by
-// a whole period is not heard, and nor are two callbacks in a row (SDL issues them when it
-// converts the device's rate or period). The mixer thread asks for a raised priority and
-// tops the lead up every quarter period.
+// The lead is two device periods and one mixer chunk of 256 frames (2304 frames, 48 ms at
+// 48 kHz, for a device of 1024-frame periods), the latency the ring adds before the
+// device. The device may take two periods in a row (SDL issues them when it converts the
+// device's rate), and a chunk may still be in the mixer's hands when it does; on a device
+// of 1024-frame periods, a 30 ms stall of a mixer whose mix takes 40 % of real time is
+// not heard. The mixer thread asks for a raised priority and tops the lead up every
+// quarter period: one pass renders at most what the lead lacked when the pass began, then
+// sleeps, so a mix slower than real time costs dropouts, never the thread's sleep or a
+// prompt Stop.
 #pragma once
 
 #include <atomic>
@@ -14,6 +18,7 @@
 #include <thread>
 
 #include "kiln/audio/dropout_counter.h"
+#include "kiln/audio/mixer_clock.h"
 #include "kiln/audio/render_pipeline.h"
 #include "kiln/audio/sample_ring.h"
 
@@ -21,22 +26,26 @@ namespace kiln::audio {
 
 class OutputFeed {
  public:
-  static constexpr uint32_t kDevicePeriodFrames = 1024;
   static constexpr uint32_t kMixChunkFrames = 256;
-  static constexpr uint32_t kLeadFrames = 2 * kDevicePeriodFrames + kMixChunkFrames;
 
-  // `stall` is a test hook: the mixer thread sleeps that long once a second (zero: never).
-  OutputFeed(uint32_t channels, std::chrono::milliseconds stall);
+  // For a device that takes `device_period_frames` a callback. `stall` is a test hook: the
+  // mixer thread sleeps that long once a second (zero: never). The mixer thread keeps
+  // time and sleeps on `clock`.
+  OutputFeed(uint32_t channels, uint32_t device_period_frames, std::chrono::milliseconds stall,
+             MixerClock& clock = RealMixerClock());
   ~OutputFeed();
   OutputFeed(const OutputFeed&) = delete;
   OutputFeed& operator=(const OutputFeed&) = delete;
 
   uint32_t channel_count() const { return ring_.channel_count(); }
+  uint32_t lead_frames() const { return lead_frames_; }
 
   // Fills the lead from `pipeline` on the calling thread, then starts the mixer thread,
-  // which keeps it filled until Stop, and returns once that thread runs.
+  // which keeps it filled until Stop, logs the priority that thread got and returns once
+  // it runs.
   void Start(RenderPipeline* pipeline);
-  // Ends the mixer thread; Serve goes on with what is queued, then plays silence.
+  // Ends the mixer thread within one chunk's render and one sleep; Serve goes on with
+  // what is queued, then plays silence.
   void Stop();
 
   // The device callback: `frames` interleaved frames into `out`, silence (counted as a
@@ -47,9 +56,12 @@ class OutputFeed {
 
  private:
   void MixerLoop(RenderPipeline* pipeline);
-  void Fill(RenderPipeline* pipeline, float* chunk);
+  void TopUp(RenderPipeline* pipeline, float* chunk);
 
+  const uint32_t lead_frames_;
+  const MixerClock::Clock::duration refill_interval_;
   const std::chrono::milliseconds stall_;
+  MixerClock& clock_;
   SampleRing ring_;
   DropoutCounter dropouts_;
   std::atomic<bool> stopping_{false};

@@ -2,7 +2,9 @@ list(APPEND KILN_SOURCES
   audio/audio_system.cpp
   audio/channel_downmix.cpp
   audio/dropout_counter.cpp
+  audio/dropout_reporter.cpp
   audio/game_time_clock.cpp
+  audio/mixer_clock.cpp
   audio/output_feed.cpp
   audio/render_pipeline.cpp
   audio/sample_ring.cpp

@@ -5,21 +5,28 @@
 namespace kiln::audio::sdl {
 namespace {
 
+// What the output asks for. The device may keep a period of its own: SDL would re-block
+// it into runs of callbacks in a row, so the feed follows the period the device has.
+constexpr uint16_t kPreferredPeriodFrames = 1024;
+constexpr int kAllowedChanges = SDL_AUDIO_ALLOW_SAMPLES_CHANGE;
+
 uint32_t Category() {
   return KILN_LOG_CATEGORY("audio");
 }
 
 }  // namespace
 
-std::unique_ptr<SDLDeviceOutput> SDLDeviceOutput::Open(std::chrono::milliseconds mixer_stall) {
-  std::unique_ptr<SDLDeviceOutput> output(new SDLDeviceOutput());
-  if (!output->OpenDevice(mixer_stall)) {
+std::unique_ptr<SDLDeviceOutput> SDLDeviceOutput::Open(std::chrono::milliseconds mixer_stall,
+                                                       SDLDeviceCalls calls,
+                                                       MixerClock& mixer_clock) {
+  std::unique_ptr<SDLDeviceOutput> output(new SDLDeviceOutput(std::move(calls)));
+  if (!output->OpenDevice(mixer_stall, mixer_clock)) {
     return nullptr;
   }
   return output;
 }
 
-bool SDLDeviceOutput::OpenDevice(std::chrono::milliseconds mixer_stall) {
+bool SDLDeviceOutput::OpenDevice(std::chrono::milliseconds mixer_stall, MixerClock& mixer_clock) {
   subsystem_counted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!subsystem_counted_) {
     KILN_LOG_WARN(Category(), "SDL audio did not start: {}", SDL_GetError());
@@ -47,12 +54,13 @@ bool SDLDeviceOutput::OpenDevice(std::chrono::milliseconds mixer_stall) {
     }
     return false;
   }
-  feed_ = std::make_unique<OutputFeed>(obtained.channels, mixer_stall);
+  feed_ =
+      std::make_unique<OutputFeed>(obtained.channels, obtained.samples, mixer_stall, mixer_clock);
   KILN_LOG_INFO(Category(),
-                "Audio output: SDL driver {}, {} channels at {} Hz, {} frames a callback, {} ms "
-                "rendered ahead",
+                "Audio output: SDL driver {}, {} channels at {} Hz, a device period of {} frames, "
+                "{} frames ({} ms) rendered ahead",
                 SDL_GetCurrentAudioDriver(), obtained.channels, obtained.freq, obtained.samples,
-                OutputFeed::kLeadFrames * 1000 / kSampleRate);
+                feed_->lead_frames(), feed_->lead_frames() * 1000 / kSampleRate);
   return true;
 }
 
@@ -62,20 +70,20 @@ SDL_AudioDeviceID SDLDeviceOutput::OpenWithChannels(uint8_t channels, int allowe
   desired.freq = static_cast<int>(kSampleRate);
   desired.format = AUDIO_F32SYS;
   desired.channels = channels;
-  desired.samples = OutputFeed::kDevicePeriodFrames;
+  desired.samples = kPreferredPeriodFrames;
   desired.callback = &SDLDeviceOutput::Callback;
   desired.userdata = this;
-  return SDL_OpenAudioDevice(nullptr, 0, &desired, obtained, allowed_changes);
+  return calls_.open(desired, obtained, allowed_changes);
 }
 
 // A device that offers six channels plays the master mix as it is; anything else gets
 // the stereo downmix, which SDL converts when the device has yet another layout.
 SDL_AudioDeviceID SDLDeviceOutput::OpenSixOrStereo(SDL_AudioSpec* obtained) {
-  SDL_AudioDeviceID device =
-      OpenWithChannels(kMasterChannelCount, SDL_AUDIO_ALLOW_CHANNELS_CHANGE, obtained);
+  SDL_AudioDeviceID device = OpenWithChannels(
+      kMasterChannelCount, kAllowedChanges | SDL_AUDIO_ALLOW_CHANNELS_CHANGE, obtained);
   if (device != 0 && obtained->channels != kMasterChannelCount && obtained->channels != 2) {
-    SDL_CloseAudioDevice(device);
-    device = OpenWithChannels(2, 0, obtained);
+    calls_.close(device);
+    device = OpenWithChannels(2, kAllowedChanges, obtained);
   }
   return device;
 }
@@ -84,8 +92,12 @@ SDLDeviceOutput::~SDLDeviceOutput() {
   if (device_ == 0) {
     return;  // OpenDevice failed and has already let SDL's audio go
   }
+  // Paused first: the device then takes nothing more, so the mixer's end is not counted as
+  // dropouts.
+  calls_.pause(device_, 1);
   feed_->Stop();
-  SDL_CloseAudioDevice(device_);
+  reporter_.reset();
+  calls_.close(device_);
   if (subsystem_counted_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   } else {
@@ -96,7 +108,8 @@ SDLDeviceOutput::~SDLDeviceOutput() {
 
 void SDLDeviceOutput::Start(RenderPipeline* pipeline) {
   feed_->Start(pipeline);
-  SDL_PauseAudioDevice(device_, 0);
+  reporter_ = std::make_unique<DropoutReporter>(feed_->dropouts());
+  calls_.pause(device_, 0);
 }
 
 void SDLDeviceOutput::LogDropoutTotal() {

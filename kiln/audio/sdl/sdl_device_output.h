@@ -1,51 +1,75 @@
 // An SDL audio device at 48 kHz float, fed by a mixer thread through the output feed's
-// lock-free ring. The device callback only pops from the ring: it never takes a lock, and
-// it plays silence (a counted dropout) when the mixer falls behind.
+// lock-free ring. The device is opened with the period its hardware really has, and the
+// feed's lead follows that period. The device callback only pops from the ring: it never
+// takes a lock, and it plays silence (a counted dropout) when the mixer falls behind; an
+// ordinary thread reports the dropouts.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <SDL.h>
 
+#include "kiln/audio/dropout_reporter.h"
+#include "kiln/audio/mixer_clock.h"
 #include "kiln/audio/output_feed.h"
 #include "kiln/audio/render_pipeline.h"
 
 namespace kiln::audio::sdl {
 
+// The calls the output makes on its device: SDL's own, or a test's stand-in device.
+struct SDLDeviceCalls {
+  // SDL_OpenAudioDevice on the default output device.
+  std::function<SDL_AudioDeviceID(const SDL_AudioSpec& desired, SDL_AudioSpec* obtained,
+                                  int allowed_changes)>
+      open = [](const SDL_AudioSpec& desired, SDL_AudioSpec* obtained, int allowed_changes) {
+        return SDL_OpenAudioDevice(nullptr, 0, &desired, obtained, allowed_changes);
+      };
+  std::function<void(SDL_AudioDeviceID device, int pause_on)> pause = &SDL_PauseAudioDevice;
+  std::function<void(SDL_AudioDeviceID device)> close = &SDL_CloseAudioDevice;
+};
+
 class SDLDeviceOutput {
  public:
   // Opens the default device with 6 or 2 channels; when none opens, falls back to SDL's
   // dummy driver. Returns null (after logging) only when not even that opens.
-  // `mixer_stall` is the feed's test hook (zero: none).
-  static std::unique_ptr<SDLDeviceOutput> Open(std::chrono::milliseconds mixer_stall);
-  // Stops the mixer thread and the device, then logs the dropout total unless it was.
+  // `mixer_stall` is the feed's test hook (zero: none); `calls` and `mixer_clock` let a
+  // test stand in a device and the time of its own.
+  static std::unique_ptr<SDLDeviceOutput> Open(std::chrono::milliseconds mixer_stall,
+                                               SDLDeviceCalls calls = {},
+                                               MixerClock& mixer_clock = RealMixerClock());
+  // Pauses the device, stops the mixer thread and closes the device, then logs the
+  // dropout total unless it was.
   ~SDLDeviceOutput();
   SDLDeviceOutput(const SDLDeviceOutput&) = delete;
   SDLDeviceOutput& operator=(const SDLDeviceOutput&) = delete;
 
   uint32_t channel_count() const { return feed_->channel_count(); }
 
-  // Fills the feed from `pipeline`, starts its mixer thread and unpauses the device; the
-  // mixer renders into the pipeline until this object is destroyed.
+  // Fills the feed from `pipeline`, starts its mixer thread and the dropout reports, and
+  // unpauses the device; the mixer renders into the pipeline until this object is
+  // destroyed.
   void Start(RenderPipeline* pipeline);
 
   // Logs the dropouts counted so far, once.
   void LogDropoutTotal();
 
  private:
-  SDLDeviceOutput() = default;
-  bool OpenDevice(std::chrono::milliseconds mixer_stall);
+  explicit SDLDeviceOutput(SDLDeviceCalls calls) : calls_(std::move(calls)) {}
+  bool OpenDevice(std::chrono::milliseconds mixer_stall, MixerClock& mixer_clock);
   SDL_AudioDeviceID OpenWithChannels(uint8_t channels, int allowed_changes,
                                      SDL_AudioSpec* obtained);
   SDL_AudioDeviceID OpenSixOrStereo(SDL_AudioSpec* obtained);
   static void SDLCALL Callback(void* userdata, Uint8* stream, int length);
 
+  const SDLDeviceCalls calls_;
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_counted_ = false;
   // Made once the device's format is known; the device stays paused until Start.
   std::unique_ptr<OutputFeed> feed_;
+  std::unique_ptr<DropoutReporter> reporter_;  // from Start on
 };
 
 }  // namespace kiln::audio::sdl

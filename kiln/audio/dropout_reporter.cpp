@@ -1,0 +1,33 @@
+#include "kiln/audio/dropout_reporter.h"
+
+#include <chrono>
+
+namespace kiln::audio {
+namespace {
+
+// Often enough that a warning follows the run it names closely; the counter itself keeps
+// warnings to one a second.
+constexpr auto kReportInterval = std::chrono::milliseconds(250);
+
+}  // namespace
+
+DropoutReporter::DropoutReporter(DropoutCounter& counter)
+    : counter_(counter), thread_([this] { Loop(); }) {}
+
+DropoutReporter::~DropoutReporter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stop_.notify_all();
+  thread_.join();
+}
+
+void DropoutReporter::Loop() {
+  std::unique_lock lock(mutex_);
+  while (!stop_.wait_for(lock, kReportInterval, [this] { return stopping_; })) {
+    counter_.ReportEndedRuns(DropoutCounter::Clock::now());
+  }
+}
+
+}  // namespace kiln::audio

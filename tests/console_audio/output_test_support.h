@@ -1,0 +1,102 @@
+// Helpers of the device output's tests: a ramp to play and a listener that follows it,
+// the audio log's lines, and simulated time with a device that plays on it.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include "kiln/audio/audio_system.h"
+#include "kiln/audio/mixer_clock.h"
+
+namespace kiln::audio::testing {
+
+class SimulatedDevice;
+
+// Plays a ramp on front left: frame n of the mix is (n + 1) / 65536, exact in a float and
+// never silence. With a simulated device, each render costs its time.
+class RampSource final : public AudioSource {
+ public:
+  explicit RampSource(SimulatedDevice* device = nullptr) : device_(device) {}
+  void Render(float* interleaved, uint32_t sample_count) override;
+
+ private:
+  SimulatedDevice* device_;
+  uint32_t next_ = 0;
+};
+
+// Follows the ramp through what a device plays: every frame that is not silence must be
+// the next one of the ramp, so nothing was lost or played twice.
+class RampListener {
+ public:
+  void Play(const float* interleaved, uint32_t frames, uint32_t channels);
+  uint32_t played() const { return next_; }
+  uint32_t silent_frames() const { return silent_; }
+  uint32_t out_of_order() const { return out_of_order_; }
+
+ private:
+  uint32_t next_ = 0;
+  uint32_t silent_ = 0;
+  uint32_t out_of_order_ = 0;
+};
+
+// The audio log's lines while it lives.
+class AudioLog {
+ public:
+  AudioLog();
+  ~AudioLog();
+  std::vector<std::string> Matching(const std::string& pattern) const;
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+};
+
+// Simulated time for an output feed's mixer thread, with a device that plays on it: the
+// mixer's sleeps, and the renders it pays for, move the time on, and each device period
+// that ends on the way is played then, on the mixer thread. A run plays out the same way
+// every time, however busy the machine.
+
+struct DeviceSchedule {
+  uint32_t period_frames = 1024;  // device time between callbacks
+  uint32_t phase_frames = 0;      // device time from the start to the first period's end
+  double render_cost = 0.0;       // device time the mixer spends on one frame it renders
+  uint32_t periods = 0;           // periods played before the device stops
+};
+
+class SimulatedDevice final : public MixerClock {
+ public:
+  // `play_period` is the device at the end of each period: it takes from the feed.
+  SimulatedDevice(const DeviceSchedule& schedule, std::function<void()> play_period);
+
+  // Until Start and from Pause or the last period on, time stands still and the mixer's
+  // sleeps are short real ones.
+  void Start();
+  void Pause();
+  // Blocks until the last period has been played.
+  void WaitForLastPeriod();
+
+  // The mixer's source calls this for each render: the time it costs passes.
+  void Render(uint32_t frames);
+
+  Clock::time_point Now() override;
+  void SleepFor(Clock::duration duration) override;
+
+ private:
+  void AdvanceLocked(Clock::duration duration);
+
+  const DeviceSchedule schedule_;
+  const std::function<void()> play_period_;
+  std::mutex mutex_;
+  std::condition_variable finished_;
+  Clock::duration now_{};
+  uint32_t played_ = 0;
+  bool running_ = false;
+};
+
+}  // namespace kiln::audio::testing
