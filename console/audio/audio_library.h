@@ -46,8 +46,8 @@ int32_t AudioVoiceSetVolume(AudioVoice* voice, float volume);
 // the destination lacks are passed over. A submix may only feed submixes of a later
 // stage (or the master mix).
 int32_t AudioVoiceSetOutputMapping(AudioVoice* voice, const VoiceOutput* output);
-// Sets per-channel levels of existing outputs; routing levels outside the
-// destination's channels are passed over.
+// Sets per-channel levels of existing outputs, in place of their channel maps' levels;
+// routing levels outside the destination's channels are passed over.
 int32_t AudioVoiceSetOutputRouting(AudioVoice* voice, const OutputRouting* routing);
 // Releases the voice, its effects and every output of other voices into it.
 int32_t AudioVoiceRelease(AudioVoice* voice);

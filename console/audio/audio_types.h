@@ -99,8 +99,9 @@ struct VoiceOutput {
   const VoiceOutputEntry* entries = nullptr;
 };
 
-// Output routing: per-channel levels of an existing output, applied on top of its
-// channel map (1.0 until routed).
+// Output routing: per-channel levels of an existing output. A level for a destination
+// channel replaces the channel map's level of every input channel the map named into it;
+// pairs the map did not name stay silent.
 struct RoutingLevel {
   uint8_t output_channel = 0;
   float level = 0.0f;

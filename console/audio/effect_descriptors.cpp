@@ -21,7 +21,7 @@ constexpr std::array<EffectDescriptor, kEffectDescriptorCount> kDescriptors = {{
     {"RmsMeterEffect", 10},
     {"CoefficientSetEffect2", 11},
     {"CoefficientSetEffect", 12},
-    {"OnePoleFilterEffect2", 13},
+    {"OnePoleFilterEffect", 13},
     {"LongDelayEffect", 14},
     {"SpectrumAnalyzerEffect", 15},
     {"WaveCaptureEffect", 16},

@@ -18,14 +18,16 @@
 //  10  RmsMeterEffect          45                      reads parameter 1
 //  11  CoefficientSetEffect2   46                      18 values, switch as 19
 //  12  CoefficientSetEffect    47                      24 values, switch as 25
-//  13  OnePoleFilterEffect2    3-D tail of mode 2      the cone level as parameter 1
+//  13  OnePoleFilterEffect     3-D tail of mode 2      the cone level as parameter 1
 //  14  LongDelayEffect         49                      five values (its switch, 5, is refused)
 //  15  SpectrumAnalyzerEffect  50                      reads the block of parameter 0
 //  16  WaveCaptureEffect       51                      nothing
 //
 // In the 3-D tails the distance level drives parameter 1 (the cut-off) of descriptor 5
 // and the cone level parameter 1 of effect 1, a first-order filter's cut-off when the
-// node lists no effects of its own. EchoEffect and ChorusEffect fit no node kind's
+// node lists no effects of its own. That filter is the low-pass in every tail (3, and 13
+// of mode 2), so a full cone level of 1.0 leaves it open whatever the bank's flags.
+// EchoEffect, ChorusEffect and OnePoleFilterEffect2 (the high-pass) fit no node kind's
 // parameters and are selected by none.
 #pragma once
 

@@ -47,7 +47,7 @@ void Mixer::MixIntoRoutes(Voice& voice, float* samples, float* master) {
     for (uint8_t input = 0; input < voice.channels(); ++input) {
       const float* from = samples + input * kAudioFrameSamples;
       for (uint8_t output = 0; output < destination_channels; ++output) {
-        float gain = route.gains[input * kAudioMaxChannels + output];
+        float gain = route.level(input, output);
         if (gain == 0.0f) {
           continue;
         }

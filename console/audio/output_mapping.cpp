@@ -27,14 +27,13 @@ bool FeedsLaterStage(const Voice& voice, const Voice& destination) {
 VoiceRoute DefaultRoute(uint8_t channels) {
   VoiceRoute route;
   if (channels == 1) {
-    route.level(0, kiln::audio::kFrontLeft) = kMonoDefaultLevel;
-    route.level(0, kiln::audio::kFrontRight) = kMonoDefaultLevel;
+    route.Map(0, kiln::audio::kFrontLeft, kMonoDefaultLevel);
+    route.Map(0, kiln::audio::kFrontRight, kMonoDefaultLevel);
   } else {
     for (uint8_t channel = 0; channel < channels; ++channel) {
-      route.level(channel, channel) = 1.0f;
+      route.Map(channel, channel, 1.0f);
     }
   }
-  route.UpdateGains();
   return route;
 }
 
@@ -73,16 +72,16 @@ int32_t BuildRoutes(const Voice& voice, const VoiceOutput& record, const VoiceTa
         return Refuse("a channel level is not finite", i);
       }
       if (level.input_channel < voice.channels() && level.output_channel < destination_channels) {
-        route.level(level.input_channel, level.output_channel) = level.level;
+        route.Map(level.input_channel, level.output_channel, level.level);
       }
     }
-    route.UpdateGains();
   }
   *routes = std::move(built);
   return kAudioOk;
 }
 
-// Routing arrives every frame, so a refusal is only reported by its result.
+// Routing arrives every frame, so a refusal is only reported by its result. Its levels
+// replace the channel map's, so an output mapped at 0.0 is heard once routed.
 int32_t ApplyRouting(Voice& voice, const OutputRouting& routing) {
   if (routing.entry_count > 0 && routing.entries == nullptr) {
     return kAudioInvalidArgument;
@@ -109,10 +108,9 @@ int32_t ApplyRouting(Voice& voice, const OutputRouting& routing) {
     for (uint32_t k = 0; k < entry.levels->entry_count; ++k) {
       const RoutingLevel& level = entry.levels->entries[k];
       if (level.output_channel < destination_channels) {
-        route.routing[level.output_channel] = level.level;
+        route.SetRoutedLevel(level.output_channel, level.level);
       }
     }
-    route.UpdateGains();
   }
   return kAudioOk;
 }

@@ -21,8 +21,8 @@ uint8_t DestinationChannels(const VoiceRoute& route);
 int32_t BuildRoutes(const Voice& voice, const VoiceOutput& record, const VoiceTable& voices,
                     std::vector<VoiceRoute>* routes);
 
-// Applies routing levels to the voice's existing routes; on kAudioInvalidArgument
-// nothing changes.
+// Sets the levels of the voice's existing routes into each routed channel, for the input
+// channels their channel maps named there; on kAudioInvalidArgument nothing changes.
 int32_t ApplyRouting(Voice& voice, const OutputRouting& routing);
 
 }  // namespace console::audio

@@ -7,11 +7,11 @@
 
 namespace console::audio {
 
-void VoiceRoute::UpdateGains() {
+void VoiceRoute::SetRoutedLevel(uint8_t output, float level) {
   for (size_t input = 0; input < kAudioMaxChannels; ++input) {
-    for (size_t output = 0; output < kAudioMaxChannels; ++output) {
-      size_t index = input * kAudioMaxChannels + output;
-      gains[index] = levels[index] * routing[output];
+    const size_t index = input * kAudioMaxChannels + output;
+    if (mapped[index]) {
+      levels[index] = level;
     }
   }
 }

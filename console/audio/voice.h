@@ -13,15 +13,21 @@ namespace console::audio {
 class Voice;
 
 // One output of a voice: its destination and the gain of every input channel into every
-// destination channel (channel map level times routing level).
+// destination channel, as the channel map set it or routing set it since.
 struct VoiceRoute {
   Voice* destination = nullptr;                                       // null: the master mix
   std::array<float, kAudioMaxChannels * kAudioMaxChannels> levels{};  // [input][output]
-  std::array<float, kAudioMaxChannels> routing{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-  std::array<float, kAudioMaxChannels * kAudioMaxChannels> gains{};
+  std::array<bool, kAudioMaxChannels * kAudioMaxChannels> mapped{};   // named by the channel map
 
-  float& level(uint8_t input, uint8_t output) { return levels[input * kAudioMaxChannels + output]; }
-  void UpdateGains();
+  float level(uint8_t input, uint8_t output) const {
+    return levels[input * kAudioMaxChannels + output];
+  }
+  void Map(uint8_t input, uint8_t output, float level) {
+    levels[input * kAudioMaxChannels + output] = level;
+    mapped[input * kAudioMaxChannels + output] = true;
+  }
+  // Sets the level of every mapped input channel into `output`.
+  void SetRoutedLevel(uint8_t output, float level);
 };
 
 class Voice {

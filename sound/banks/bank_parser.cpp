@@ -12,6 +12,7 @@
 #include "sound/banks/file_stream.h"
 #include "sound/banks/node_kinds.h"
 #include "sound/banks/node_sub_chunks.h"
+#include "sound/banks/page_pool.h"
 #include "sound/banks/sound_node.h"
 
 namespace starvane::sound {
@@ -149,10 +150,15 @@ class Parser {
     }
     if (section->size >= kSecondLinkOffset + 4) {
       const uint32_t link = LoadBe32(head + kSecondLinkOffset);
-      bank_.secondLinkName = LoadNodeName(bank_, link);
-      if (bank_.secondLinkName == nullptr) {
+      if (link >= file_.names().count()) {
         throw BankFault(fmt::format("a second link name {} beyond the {} strings", link,
                                     file_.names().count()));
+      }
+      bank_.secondLinkName = LoadNodeName(bank_, link);
+      if (bank_.secondLinkName == nullptr) {
+        throw BankFault(
+            fmt::format("a second link name of {} bytes, more than a node pool page of {} holds",
+                        std::strlen(GetTableString(file_.names(), link)) + 1, kPoolPageBytes));
       }
     }
     cursor_ = kBankFixedBytes;

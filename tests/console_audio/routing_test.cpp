@@ -38,23 +38,27 @@ TEST_F(RoutingTest, MappingEntriesWithoutADestinationUseTheFirstOutput) {
   EXPECT_EQ(levels[kFrontRight], kInput * 0.5f) << "through the submix, not straight out";
 }
 
-TEST_F(RoutingTest, RoutingLevelsScaleTheChannelsOfAnOutput) {
-  AudioVoice* source = MakeSource(1);
-  std::vector<ChannelMapEntry> all;
-  for (uint8_t channel = 0; channel < kAudioMaxChannels; ++channel) {
-    all.push_back({0, channel, 1.0f});
-  }
-  Route(source, nullptr, all);
+// Routing sets the levels of the pairs an output's channel map named, whatever level the
+// map gave them: a pair mapped at 0.0 is heard once routed, one never named stays silent.
+TEST_F(RoutingTest, RoutingSetsTheLevelsTheChannelMapNamed) {
+  AudioVoice* source = MakeSource(2);
+  Route(source, nullptr, {{0, kFrontLeft, 0.0f}, {1, kFrontRight, 0.5f}, {0, kBackLeft, 1.0f}});
   RoutingLevel levels[] = {{0, 0.1f}, {1, 0.2f}, {2, 0.3f}, {3, 0.4f},
                            {4, 0.5f}, {5, 0.6f}, {9, 7.0f}};  // no such channel: passed over
   RoutingLevels list{7, levels};
   OutputRoutingEntry entry{0, &list};
   OutputRouting routing{1, &entry};
   ASSERT_EQ(AudioVoiceSetOutputRouting(source, &routing), kAudioOk);
-  Play(source, std::vector<float>(256, kInput), 1);
-  std::vector<float> got = FirstFrame(Render(256));
+  std::vector<float> stereo;
+  for (int n = 0; n < 256; ++n) {
+    stereo.insert(stereo.end(), {kInput, kInput / 2});
+  }
+  Play(source, stereo, 2);
+  const std::vector<float> got = FirstFrame(Render(256));
+  const std::vector<float> want = {kInput * 0.1f, kInput / 2 * 0.2f, 0.0f,
+                                   0.0f,          kInput * 0.5f,     0.0f};
   for (uint8_t channel = 0; channel < kAudioMaxChannels; ++channel) {
-    EXPECT_FLOAT_EQ(got[channel], kInput * levels[channel].level) << int{channel};
+    EXPECT_FLOAT_EQ(got[channel], want[channel]) << int{channel};
   }
 
   OutputRoutingEntry missing{1, &list};
@@ -65,7 +69,7 @@ TEST_F(RoutingTest, RoutingLevelsScaleTheChannelsOfAnOutput) {
   OutputRoutingEntry bad_entry{0, &bad_list};
   OutputRouting bad_routing{1, &bad_entry};
   EXPECT_EQ(AudioVoiceSetOutputRouting(source, &bad_routing), kAudioInvalidArgument);
-  Play(source, std::vector<float>(256, kInput), 1);
+  Play(source, stereo, 2);
   EXPECT_FLOAT_EQ(FirstFrame(Render(256))[0], kInput * 0.1f) << "a refused routing changes nothing";
 }
 

@@ -159,6 +159,12 @@ TEST_F(BankParserTest, AMissingFileReleasesTheLock) {
   EXPECT_TRUE(LockIsFree(bank_));
 }
 
+// A header with the bank flags and a second link of string `link`.
+Bytes LinkedHeader(test::BankImage& image, uint32_t link) {
+  return image.Named(
+      "head", Cat({Be32(image.Str("b")), Be32(0), Be32(0), Be32(384), Be32(16), Be32(link)}));
+}
+
 struct MalformedCase {
   const char* what;
   Bytes (*file)(test::BankImage& image);
@@ -252,6 +258,12 @@ const MalformedCase kMalformed[] = {
                       Named(i, "nodes", {i.Node(14, "mix", Cat({Be32(1000), Be16(0)}))})});
      },
      "a list of 1000 entries past its record's 10 bytes"},
+    {"a second link beyond the strings",
+     [](test::BankImage& i) { return i.File({LinkedHeader(i, 99)}); },
+     "a second link name 99 beyond the"},
+    {"a second link name no pool page holds",
+     [](test::BankImage& i) { return i.File({LinkedHeader(i, i.Str(std::string(4095, 'n')))}); },
+     "a second link name of 4096 bytes, more than a node pool page of 4096 holds"},
     {"a tree without a bank",
      [](test::BankImage& i) {
        (void)i;

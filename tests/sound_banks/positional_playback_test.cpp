@@ -150,10 +150,12 @@ TEST_F(PositionalPlayback, ACentredSourceAtUnitLevelAndMuted) {
 // flag only adds a reverb after the 3-D tail: the routing stays the panned one. With it the
 // 3-D levels reach the first voice's one-channel output into the second voice, so that voice
 // carries the front-left level, and its default levels into the bus give every speaker the
-// same; the chain flags change only the effects. A second link that the master bank holds
-// sends the first voice on maps of level 0.0 that nothing raises: silence everywhere.
+// same; the chain flags change only the effects: the main chain's cone filter (8) is open at
+// the full cone level, and the second chain's reverb (2) adds to the level. A second link
+// that the master bank holds maps the first voice into the second at 0.0, and the 3-D levels
+// set that output's level as they do on the default levels: the same as without the link.
 TEST_F(PositionalPlayback, EveryFlagPathRoutesAsTheBankFlagsSay) {
-  enum class Routing { kPanned, kEverySpeakerAlike, kSilent };
+  enum class Routing { kPanned, kEverySpeakerAlike };
   struct Case {
     const char* options;
     Routing routing;
@@ -163,11 +165,11 @@ TEST_F(PositionalPlayback, EveryFlagPathRoutesAsTheBankFlagsSay) {
   const Case cases[] = {
       {"flags=2", Routing::kPanned, 0.0},
       {"flags=16", Routing::kEverySpeakerAlike, front},
-      {"flags=24", Routing::kEverySpeakerAlike, 0.0},
+      {"flags=24", Routing::kEverySpeakerAlike, front},
       {"flags=18", Routing::kEverySpeakerAlike, 0.0},
       {"flags=26", Routing::kEverySpeakerAlike, 0.0},
       {"flags=16 second_link=nothing", Routing::kEverySpeakerAlike, front},
-      {"flags=16 second_link=place", Routing::kSilent, 0.0},
+      {"flags=16 second_link=place", Routing::kEverySpeakerAlike, front},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -193,11 +195,6 @@ TEST_F(PositionalPlayback, EveryFlagPathRoutesAsTheBankFlagsSay) {
         EXPECT_GT(heard[kFrontLeft], 0.0);
         for (uint32_t s = 0; s < kChannels; ++s) {
           EXPECT_NEAR(heard[s], heard[kFrontLeft], 1e-6) << "speaker " << s;
-        }
-        break;
-      case Routing::kSilent:
-        for (uint32_t s = 0; s < kChannels; ++s) {
-          EXPECT_EQ(heard[s], 0.0) << "speaker " << s;
         }
         break;
     }

@@ -95,16 +95,29 @@ TEST(PositionalProgram, ACentredSourceWithoutWarnings) {
   EXPECT_NEAR(SettledLevel(run), 0.25, 0.0025);
 }
 
-// Every flag: two voices per bus, both chain variants; the source is heard on both sides
-// alike and nothing on the way warns.
-TEST(PositionalProgram, ABankWithEveryFlagSetWithoutWarnings) {
-  testing::ProgramSandbox sandbox;
-  const ProgramRun run = RunWithPrimaryBank(
-      sandbox, std::string("bank primary flags=26\n") + (kBank + std::strlen("bank primary\n")));
-  ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
-  ExpectNoWarnings(run);
-  ASSERT_EQ(run.samples.size(), size_t{kFrames} * 800 * 2);
-  EXPECT_GT(SettledLevel(run), 1e-3);
+// The flag paths, each heard on both sides alike with no warning and within a factor of
+// two of the two-voice level: two voices per bus (16), with the chain whose cone filter
+// follows the full cone level (24), every flag (26), and a second link to a node the master
+// bank holds, the submix itself (the primary bank is the first made).
+TEST(PositionalProgram, EveryFlagPathIsHeardWithoutWarnings) {
+  double two_voices = 0.0;
+  for (const char* options : {"flags=16", "flags=24", "flags=26", "flags=16 second_link=place"}) {
+    SCOPED_TRACE(options);
+    testing::ProgramSandbox sandbox;
+    const ProgramRun run =
+        RunWithPrimaryBank(sandbox, std::string("bank primary ") + options + "\n" +
+                                        (kBank + std::strlen("bank primary\n")));
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+    ExpectNoWarnings(run);
+    ASSERT_EQ(run.samples.size(), size_t{kFrames} * 800 * 2);
+    const double level = SettledLevel(run);
+    if (two_voices == 0.0) {
+      two_voices = level;
+      EXPECT_GT(level, 0.1);
+    }
+    EXPECT_GT(level, two_voices / 2);
+    EXPECT_LT(level, two_voices * 2);
+  }
 }
 
 }  // namespace

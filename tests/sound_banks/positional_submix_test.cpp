@@ -217,7 +217,8 @@ TEST_F(PositionalSubmixTest, TheBankFlagsChooseTheChainsAndTheSecondVoices) {
 
 // With two voices: the first into the second, the second into the bus, each silent and then
 // given default levels; a second link that the master bank holds sends the first voice to
-// the second and to the bus's second holder, silent; one it does not hold changes nothing.
+// the second and to the bus's second holder, which no bank makes (a null destination), both
+// at 0.0; one it does not hold changes nothing.
 TEST_F(PositionalSubmixTest, TwoVoicesRouteThroughTheSecondAndTheLinkSendsToo) {
   struct Case {
     const char* link;
