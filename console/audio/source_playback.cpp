@@ -10,11 +10,6 @@ namespace {
 
 constexpr uint64_t kOne = uint64_t{1} << 32;
 
-int32_t Refuse(const char* what, uint32_t value) {
-  KILN_LOG_WARN(KILN_LOG_CATEGORY("audio"), "Wave packet refused: {} ({})", what, value);
-  return kAudioInvalidArgument;
-}
-
 // Sample `channel` of a frame as heard: past the loop end while loops remain it wraps
 // into the loop; outside the data it is silence.
 float SampleAt(const Packet& packet, uint8_t channels, int64_t frame, uint8_t channel) {
@@ -37,9 +32,38 @@ float Hermite(float before, float at, float after, float next, float t) {
 
 }  // namespace
 
-int32_t PreparePacket(const SourceVoice& voice, const WavePacket& packet, Packet* out) {
+std::optional<PacketFault> FindPacketFault(const WavePacket& packet, uint32_t channels,
+                                           bool compressed) {
   if (packet.data == nullptr && packet.length > 0) {
-    return Refuse("no data for a length of", packet.length);
+    return PacketFault{"no data for a length of", packet.length};
+  }
+  if (compressed) {
+    return std::nullopt;
+  }
+  const uint32_t frame_bytes = channels * kPcmBytesPerSample;
+  if (packet.length % frame_bytes != 0) {
+    return PacketFault{"the length is not a whole number of frames", packet.length};
+  }
+  if (packet.loop_count != 0) {
+    const uint64_t loop_end = uint64_t{packet.loop_start} + packet.loop_length;
+    if (packet.loop_length == 0 || loop_end > packet.length) {
+      return PacketFault{"the loop does not lie inside the data; its length is",
+                         packet.loop_length};
+    }
+    if (packet.loop_start % frame_bytes != 0 || packet.loop_length % frame_bytes != 0) {
+      return PacketFault{"the loop is not a whole number of frames; it starts at",
+                         packet.loop_start};
+    }
+  }
+  return std::nullopt;
+}
+
+int32_t PreparePacket(const SourceVoice& voice, const WavePacket& packet, Packet* out) {
+  if (const std::optional<PacketFault> fault =
+          FindPacketFault(packet, voice.channels(), voice.compressed())) {
+    KILN_LOG_WARN(KILN_LOG_CATEGORY("audio"), "Wave packet refused: {} ({})", fault->what,
+                  fault->value);
+    return kAudioInvalidArgument;
   }
   Packet prepared;
   prepared.data = packet.data;
@@ -49,21 +73,11 @@ int32_t PreparePacket(const SourceVoice& voice, const WavePacket& packet, Packet
     *out = prepared;
     return kAudioOk;
   }
-  uint32_t frame_bytes = voice.channels() * kPcmBytesPerSample;
-  if (packet.length % frame_bytes != 0) {
-    return Refuse("the length is not a whole number of frames", packet.length);
-  }
+  const uint32_t frame_bytes = voice.channels() * kPcmBytesPerSample;
   prepared.frames = packet.length / frame_bytes;
   if (packet.loop_count != 0) {
-    uint64_t loop_end = uint64_t{packet.loop_start} + packet.loop_length;
-    if (packet.loop_length == 0 || loop_end > packet.length) {
-      return Refuse("the loop does not lie inside the data; its length is", packet.loop_length);
-    }
-    if (packet.loop_start % frame_bytes != 0 || packet.loop_length % frame_bytes != 0) {
-      return Refuse("the loop is not a whole number of frames; it starts at", packet.loop_start);
-    }
     prepared.loop_begin = packet.loop_start / frame_bytes;
-    prepared.loop_end = static_cast<uint32_t>(loop_end / frame_bytes);
+    prepared.loop_end = (packet.loop_start + packet.loop_length) / frame_bytes;
   }
   *out = prepared;
   return kAudioOk;

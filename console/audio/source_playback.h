@@ -3,11 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/audio/audio_types.h"
 #include "console/audio/voice.h"
 
 namespace console::audio {
+
+// What makes a packet unplayable on a voice of `channels` PCM channels (or a compressed
+// voice), with the value the fault names; none when it plays. Callers that know where the
+// data comes from ask before they submit, so they can name it.
+struct PacketFault {
+  const char* what;
+  uint32_t value;
+};
+std::optional<PacketFault> FindPacketFault(const WavePacket& packet, uint32_t channels,
+                                           bool compressed);
 
 // Checks a packet against the voice's format and turns it into frames; kAudioOk or
 // kAudioInvalidArgument (logged, naming what is wrong).

@@ -21,4 +21,16 @@ int32_t TruncateToInt32(float value) {
   return TruncateToInt32(static_cast<double>(value));
 }
 
+float SinF(float angle) {
+  return static_cast<float>(std::sin(static_cast<double>(angle)));
+}
+
+float CosF(float angle) {
+  return static_cast<float>(std::cos(static_cast<double>(angle)));
+}
+
+float Atan2F(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+
 }  // namespace starvane

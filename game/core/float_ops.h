@@ -17,6 +17,11 @@ namespace starvane {
 int32_t TruncateToInt32(float value);
 int32_t TruncateToInt32(double value);
 
+// sin, cos and atan2 in double precision, rounded to single.
+float SinF(float angle);
+float CosF(float angle);
+float Atan2F(float y, float x);
+
 // Keeps `value` when (limit - value) >= 0, else answers `substitute`.
 inline float ClampBelow(float value, float limit, float substitute) {
   return (limit - value) >= 0.0f ? value : substitute;

@@ -2,8 +2,6 @@
 // controller's settings on left and right, and labels itself with the current value.
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "game/core/control_settings.h"
 #include "game/core/float_ops.h"
 #include "game/core/game_flow_state.h"
@@ -96,9 +94,8 @@ void ControlOptionLabel(char* buffer, size_t size, const ControlOption& option) 
 
 void VolumeLabel(char* buffer, size_t size, uint32_t label, float volume) {
   const OptionsLayout& options = GetFrontEndTuning().options;
-  // A profile may hold any finite volume: it shows within 0..1.
-  const float shown = std::clamp(volume, 0.0f, 1.0f);
-  const int32_t percent = TruncateToInt32(shown * options.percentScale + options.percentOffset);
+  // Any stored volume shows as it is: past 1.0 above 100, below 0.0 at 0 or less.
+  const int32_t percent = TruncateToInt32(volume * options.percentScale + options.percentOffset);
   const size_t format = percent <= 0 ? 0 : (percent < 100 ? 1 : 2);
   WriteLabel(buffer, size, options.volumeFormats[format], GetString(label), percent);
 }

@@ -10,7 +10,6 @@
 #include "game/objects/enemy_motion.h"
 #include "game/objects/enemy_tuning.h"
 #include "game/objects/kills.h"
-#include "game/objects/object_tick.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"

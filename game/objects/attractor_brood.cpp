@@ -3,12 +3,12 @@
 #include <array>
 #include <cmath>
 
+#include "game/core/float_ops.h"
 #include "game/core/frame_step.h"
 #include "game/core/random.h"
 #include "game/objects/enemy_motion.h"
 #include "game/objects/enemy_tuning.h"
 #include "game/objects/kills.h"
-#include "game/objects/object_tick.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"

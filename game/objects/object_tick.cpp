@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/core/arena.h"
+#include "game/core/float_ops.h"
 #include "game/core/frame_step.h"
 #include "game/display/shape_outline.h"
 #include "game/objects/game_object.h"
@@ -48,18 +49,6 @@ void DrawSpawnIn(const GameObject& object) {
 }
 
 }  // namespace
-
-float SinF(float angle) {
-  return static_cast<float>(std::sin(static_cast<double>(angle)));
-}
-
-float CosF(float angle) {
-  return static_cast<float>(std::cos(static_cast<double>(angle)));
-}
-
-float Atan2F(float y, float x) {
-  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
-}
 
 void TickObject(GameObject& object) {
   const float step = GetFrameStep();

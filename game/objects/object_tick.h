@@ -30,9 +30,4 @@ Point2 ShapePointToWorld(Point2 point, Point2 centre, float sine, float cosine, 
 void DrawShapeWalk(const GameObject& object, float sine, float cosine, Point2 scale,
                    const OutlineColours& colours);
 
-// sin, cos and atan2 in double precision, rounded to single.
-float SinF(float angle);
-float CosF(float angle);
-float Atan2F(float y, float x);
-
 }  // namespace starvane

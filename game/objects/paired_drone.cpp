@@ -3,13 +3,13 @@
 #include <array>
 #include <cmath>
 
+#include "game/core/float_ops.h"
 #include "game/core/frame_step.h"
 #include "game/core/random.h"
 #include "game/effects/particle_emitters.h"
 #include "game/objects/enemy_motion.h"
 #include "game/objects/enemy_tuning.h"
 #include "game/objects/kills.h"
-#include "game/objects/object_tick.h"
 #include "game/objects/object_world.h"
 #include "game/objects/separation.h"
 #include "game/objects/shatter.h"

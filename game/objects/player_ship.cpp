@@ -13,7 +13,6 @@
 #include "game/effects/particle_emitters.h"
 #include "game/objects/bomb_blast.h"
 #include "game/objects/kills.h"
-#include "game/objects/object_tick.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
 #include "game/objects/projectile.h"

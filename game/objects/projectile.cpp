@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/float_ops.h"
 #include "game/core/frame_step.h"
 #include "game/effects/particle_emitters.h"
 #include "game/objects/evasion.h"

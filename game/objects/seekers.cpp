@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "game/core/float_ops.h"
 #include "game/core/frame_step.h"
 #include "game/core/random.h"
 #include "game/objects/kills.h"
-#include "game/objects/object_tick.h"
 #include "game/objects/object_tuning.h"
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"

@@ -2,9 +2,9 @@
 
 #include "console/crt/rand.h"
 #include "game/core/arena.h"
+#include "game/core/float_ops.h"
 #include "game/core/random.h"
 #include "game/objects/game_object.h"
-#include "game/objects/object_tick.h"
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"
 #include "game/objects/spawn_director.h"

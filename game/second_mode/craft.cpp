@@ -151,7 +151,7 @@ void Craft::Turn(const Point2& move) {
     return;
   }
   const CraftTuning& t = Tuning();
-  const float target = std::atan2(move.y, move.x);
+  const float target = Atan2F(move.y, move.x);
   const double error = WrappedHeadingError(target, angle, t.turnsPerRadian, t.radiansPerTurn);
   angle = static_cast<float>(
       std::fma(error, static_cast<double>(t.turnRate), static_cast<double>(angle)));
@@ -164,7 +164,7 @@ void Craft::Turn(const Point2& move) {
   }
   const float dir = (angle + t.exhaustBackAngle) + spread - t.exhaustSpreadCentre;
   shard->position = position;
-  shard->velocity = Point2{std::cos(dir), std::sin(dir)};
+  shard->velocity = Point2{CosF(dir), SinF(dir)};
   shard->angle = dir;
   shard->colour = Colour{1.0f, green, 0.0f, 1.0f};
   shard->life = GetSecondModeTuning().shards.life;
@@ -183,7 +183,7 @@ void Craft::Fire(const Point2& aim) {
   if (!IsDeflected(aim)) {
     return;
   }
-  const float theta = std::atan2(aim.y, aim.x);
+  const float theta = Atan2F(aim.y, aim.x);
   const bool upgraded = weaponUpgraded != 0;
   switch (weaponKind) {
     case 0:
@@ -240,8 +240,8 @@ void Craft::FireShot(bool homing, float shotAngle) {
   const float speed = GetSecondModeTuning().shots.craftShotSpeed;
   shot->position = position;
   shot->angle = shotAngle;
-  shot->velocity = Point2{std::fmaf(std::cos(shotAngle), speed, velocity.x),
-                          std::fmaf(std::sin(shotAngle), speed, velocity.y)};
+  shot->velocity = Point2{std::fmaf(CosF(shotAngle), speed, velocity.x),
+                          std::fmaf(SinF(shotAngle), speed, velocity.y)};
   shot->colour = Colour{1.0f, 1.0f, 0.0f, 1.0f};
   AddEntity(shot);
 }

@@ -7,6 +7,7 @@
 
 #include "console/kernel/critical_section.h"
 #include "sound/effects/effect_tuning.h"
+#include "sound/engine/log_throttle.h"
 #include "sound/engine/sound_tuning.h"
 #include "sound/engine/sound_voice.h"
 #include "sound/engine/wave_bank.h"
@@ -26,6 +27,7 @@ struct SoundEngineGlobals {
   uint32_t soundRandomState = 0;
   VoiceGroup* masterGroup = nullptr;
   WaveBankList* waveBanks = nullptr;
+  LogThrottle waveFaultReports;  // waves that cannot play, one report each
 };
 
 SoundEngineGlobals& SoundGlobals();

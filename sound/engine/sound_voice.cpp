@@ -1,7 +1,13 @@
 #include "sound/engine/sound_voice.h"
 
-#include <cmath>
+#include <fmt/format.h>
 
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "console/audio/source_playback.h"
+#include "console/kernel/clock.h"
 #include "kiln/logging/logging.h"
 #include "sound/engine/platform_calls.h"
 #include "sound/engine/sound_engine.h"
@@ -14,6 +20,28 @@ bool IsRunning(console::AudioVoice* voice) {
   console::AudioVoiceState state;
   PlatformCalls().getState(voice, &state);
   return (state.flags & console::kVoiceStateRunning) != 0;
+}
+
+// A wave that cannot play is reported the first time it is played, on whatever Sound,
+// through the engine's throttle; it stays silent at every play.
+template <typename... Args>
+void ReportUnplayableWave(const WaveEntry& entry, fmt::format_string<Args...> fault,
+                          Args&&... args) {
+  if (entry.faultReported) {
+    return;
+  }
+  entry.faultReported = true;
+  const LogThrottle::Decision decision =
+      SoundGlobals().waveFaultReports.Report(console::kernel::GetTickCount());
+  const uint32_t category = KILN_LOG_CATEGORY("audio");
+  if (decision.report) {
+    KILN_LOG_WARN(category, "Wave {} of {} cannot play: {}", entry.index, entry.bank->path,
+                  fmt::format(fault, std::forward<Args>(args)...));
+  }
+  if (decision.summary != 0) {
+    KILN_LOG_WARN(category, "Wave banks: {} waves cannot play (not every one is named)",
+                  decision.summary);
+  }
 }
 
 }  // namespace
@@ -81,14 +109,10 @@ void DestroySound(VoiceGroup& group, Sound* sound) {
 void PlayWave(Sound& sound, const WaveEntry& entry, uint8_t loop, float volume, float factor,
               float /*startValue*/) {
   if (entry.type != sound.type || entry.channels != sound.channels) {
-    if (!sound.refusalLogged) {
-      sound.refusalLogged = true;
-      KILN_LOG_WARN(KILN_LOG_CATEGORY("audio"),
-                    "Wave {} of {} ({} channels, sample type {}) cannot play on a voice of {} "
-                    "channels, sample type {}",
-                    entry.index, entry.bank->path, entry.channels, entry.type, sound.channels,
-                    sound.type);
-    }
+    ReportUnplayableWave(entry,
+                         "it has {} channels of sample type {}, its voice {} channels of sample "
+                         "type {}",
+                         entry.channels, entry.type, sound.channels, sound.type);
     return;
   }
   const SoundPlatformCalls& calls = PlatformCalls();
@@ -117,8 +141,14 @@ void PlayWave(Sound& sound, const WaveEntry& entry, uint8_t loop, float volume, 
   packet.data = sound.data;
   packet.length = sound.length;
   if (sound.voice != nullptr) {
-    calls.submitPacket(sound.voice, &packet, 1);
-    calls.start(sound.voice, 0);
+    // A packet the library would refuse is not submitted: the voice stays silent.
+    if (const std::optional<console::audio::PacketFault> fault = console::audio::FindPacketFault(
+            packet, sound.channels, sound.type == console::kSampleTypeXma)) {
+      ReportUnplayableWave(entry, "{} ({})", fault->what, fault->value);
+    } else {
+      calls.submitPacket(sound.voice, &packet, 1);
+      calls.start(sound.voice, 0);
+    }
     sound.volume = volume;
     calls.setVolume(sound.voice, volume);
     sound.changed = 1;

@@ -27,7 +27,6 @@ struct Sound {
   uint32_t channels = 0;
   uint8_t loop = 0;
   uint8_t running = 0;  // at the last SoundIsPlaying
-  bool refusalLogged = false;
   console::AudioVoice* voice = nullptr;
 };
 
@@ -54,8 +53,10 @@ void DestroySound(VoiceGroup& group, Sound* sound);
 
 // Plays one entry on the Sound: stops what the voice played and submits one packet,
 // looping over the whole wave (PCM) or the entry's loop region (compressed) when `loop` is
-// set. An entry whose sample type or channel count differs from the voice's is refused
-// (logged once per Sound). `startValue` is not used.
+// set. An entry whose sample type or channel count differs from the voice's, or whose
+// packet the library would refuse (a partial last frame, a loop outside the data), stays
+// silent; each such wave is logged once, naming its bank, its entry and the fault.
+// `startValue` is not used.
 void PlayWave(Sound& sound, const WaveEntry& entry, uint8_t loop, float volume, float factor,
               float startValue);
 void SetSoundVolume(Sound& sound, float volume);

@@ -28,6 +28,8 @@ struct WaveEntry {
   uint32_t loopLength = 0;
   uint8_t loopSubA = 0;
   uint8_t loopSubB = 0;
+  // Set once the wave has been reported as one that cannot play.
+  mutable bool faultReported = false;
 };
 
 struct WaveBank {

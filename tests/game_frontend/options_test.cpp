@@ -235,14 +235,17 @@ TEST_F(OptionsTest, LabelsShowTheValueAndFitTheirBuffer) {
   GetGameFlowState().claimedController = 1;
   ControlSettings& settings = *GetControlSettings(1);
   char buffer[64];
-  // The test strings show their ids.
+  // The test strings show their ids. A stored volume shows as it is, outside 0..1 too.
   struct Case {
     float volume;
     const char* expected;
   } const volumes[] = {
-      {0.0f, "15:  0% >"},    {0.01f, "15:  < 1% >"}, {0.99f, "15:  < 99% >"},
-      {1.0f, "15:  < 100%"},  {0.004f, "15:  0% >"},  {NAN, "15:  -2147483648% >"},
-      {1e30f, "15:  < 100%"}, {1.5f, "15:  < 100%"},  {-0.25f, "15:  0% >"},
+      {0.0f, "15:  0% >"},           {0.01f, "15:  < 1% >"},
+      {0.99f, "15:  < 99% >"},       {1.0f, "15:  < 100%"},
+      {0.004f, "15:  0% >"},         {1.5f, "15:  < 150%"},
+      {5.0f, "15:  < 500%"},         {-0.25f, "15:  -24% >"},
+      {1e30f, "15:  < 2147483647%"}, {-1e30f, "15:  -2147483648% >"},
+      {NAN, "15:  -2147483648% >"},
   };
   for (const Case& c : volumes) {
     settings.effectsVolume = c.volume;

@@ -1,4 +1,5 @@
 // The object tick and the object drawing.
+#include "game/core/float_ops.h"
 #include "game/objects/object_tick.h"
 #include "tests/game_objects/objects_fixture.h"
 

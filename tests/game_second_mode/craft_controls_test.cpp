@@ -5,6 +5,7 @@
 #include "game/core/control_settings.h"
 #include "game/core/controllers.h"
 #include "game/core/game_flow_state.h"
+#include "game/objects/stick.h"
 #include "game/second_mode/craft_controls.h"
 #include "game/second_mode/shards.h"
 #include "game/second_mode/world_state.h"
@@ -97,6 +98,26 @@ TEST_F(CraftTest, TheHeadingTurnsTheShortWayAndGrowsPastPi) {
   }
   EXPECT_GT(craft->angle, 3.1415927f);
   EXPECT_LT(craft->angle, 3.2832f);
+}
+
+// A bearing whose float atan2 lies one step off the double one rounded to f32; the stick
+// values are whole pad steps, so the processed vector is known exactly.
+TEST_F(CraftTest, TheHeadingAndTheAimTakeAtan2InDoublePrecision) {
+  const float x = 12000.0f / 32768.0f;
+  const float y = 11226.0f / 32768.0f;
+  Point2 stick;
+  ApplyStickDeadZone(&stick, x, y);
+  const float bearing =
+      static_cast<float>(std::atan2(static_cast<double>(stick.y), static_cast<double>(stick.x)));
+  ASSERT_NE(std::atan2(stick.y, stick.x), bearing) << "the bearing tells the two paths apart";
+  SetLeftStick(x, y);
+  SetRightStick(x, y);
+  craft->Update();
+  ASSERT_EQ(Count(GetEntityLists().shots), 1u);
+  EXPECT_EQ(GetEntityLists().shots.head->angle, bearing) << "the aim";
+  const CraftTuning& t = TestTuning().craft;
+  const double error = WrappedHeadingError(bearing, 0.0f, t.turnsPerRadian, t.radiansPerTurn);
+  EXPECT_EQ(craft->angle, static_cast<float>(error * t.turnRate)) << "the heading, turned from 0";
 }
 
 TEST_F(CraftTest, ABombNeedsStockAndAFrameWithNoBombInputBetween) {

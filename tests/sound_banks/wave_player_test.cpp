@@ -15,7 +15,6 @@
 #include "sound/banks/kinds/multi_wave_player.h"
 #include "sound/banks/kinds/plain_submix.h"
 #include "sound/banks/kinds/single_wave_player.h"
-#include "sound/banks/kinds/starvation_report.h"
 #include "tests/sound_banks/voice_kind_fixture.h"
 
 namespace starvane::sound::test {
@@ -126,28 +125,6 @@ TEST_F(WavePlayerTest, AStartTakesTheFirstFreeSoundOtherThanTheLastStarted) {
       EXPECT_EQ(node.started[c.chosen], 1) << c.what;
     }
   }
-}
-
-// Starts every 100 ms for a while: ten reports, then silence until a summary more than five
-// seconds after the last one, then reports again; a start after a quiet spell is reported.
-TEST(StarvationThrottle, TenReportsThenSummariesAndAQuietSpellReportsAgain) {
-  StarvationThrottle throttle;
-  uint32_t reports = 0;
-  std::vector<std::pair<uint32_t, uint32_t>> summaries;  // time, count
-  uint32_t now = 0;
-  for (; now <= 7000; now += 100) {
-    const StarvationThrottle::Decision d = throttle.Starved(now);
-    reports += d.report;
-    if (d.summary != 0) {
-      summaries.emplace_back(now, d.summary);
-    }
-  }
-  // 0..900 reported; the summary at 5100 counts all 52 starts; 5200..6100 reported again.
-  EXPECT_EQ(reports, 20u);
-  ASSERT_EQ(summaries.size(), 1u);
-  EXPECT_EQ(summaries[0], std::make_pair(5100u, 52u));
-  EXPECT_FALSE(throttle.Starved(now).report);
-  EXPECT_TRUE(throttle.Starved(now + 5001).report);
 }
 
 TEST_F(WavePlayerTest, TheGateSilencesAboveTheLimitForOneAndAtItForTheOther) {

@@ -1,9 +1,17 @@
 // Sounds, voice groups and submix voices as the audio library sees them.
+#include <fmt/format.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
+#include "kiln/logging/logging.h"
 #include "sound/engine/sound_engine.h"
 #include "sound/engine/sound_voice.h"
 #include "tests/sound_engine/recording_platform.h"
@@ -11,7 +19,9 @@
 namespace starvane {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 constexpr float kPitchScale = 10.0f;
 
@@ -148,16 +158,56 @@ TEST_F(SoundVoiceTest, PitchIsSentOnChangeAndOnlyWhenPositive) {
   EXPECT_EQ(platform().Calls("SetVolume").at(0).value, 0.75f);
 }
 
-TEST_F(SoundVoiceTest, AWaveOfAnotherFormatIsRefused) {
-  Sound* sound = MonoPcm();
-  platform().calls.clear();
-  for (int i = 0; i < 2; ++i) {
-    PlayWave(*sound, Entry(console::kSampleTypePcm, 2, 48000), 1, 1.0f, 1.0f, 0.0f);
-    PlayWave(*sound, Entry(console::kSampleTypeXma, 1, 48000), 1, 1.0f, 1.0f, 0.0f);
+// Waves one byte short of a whole frame, an empty looped wave and a wave of another channel
+// count: each is reported once, by bank and entry, however often and on however many Sounds
+// it plays; none reaches the library, and a whole wave still plays after them.
+TEST_F(SoundVoiceTest, EachWaveThatCannotPlayIsReportedOnceByBankAndEntry) {
+  bank_.path = "game:\\audio\\Short.wbk";
+  auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
+  kiln::AddSink(log);
+  struct Case {
+    uint32_t channels;  // the entry's
+    uint32_t length;
+    uint8_t loop;
+    bool onMono;  // else played on stereo Sounds
+    const char* fault;
+  } const cases[] = {
+      {1, 63, 0, true, "the length is not a whole number of frames (63)"},
+      {2, 127, 1, false, "the length is not a whole number of frames (127)"},
+      {1, 0, 1, true, "the loop does not lie inside the data; its length is (0)"},
+      {2, 64, 0, true, "it has 2 channels of sample type 1, its voice 1 channels of sample type 1"},
+  };
+  std::vector<WaveEntry> entries;
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    WaveEntry& entry =
+        entries.emplace_back(Entry(console::kSampleTypePcm, cases[i].channels, 48000));
+    entry.index = i;
+    entry.length = cases[i].length;
   }
-  EXPECT_TRUE(platform().calls.empty());
-  EXPECT_EQ(sound->data, nullptr);
-  EXPECT_TRUE(sound->refusalLogged);
+  platform().calls.clear();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    for (int sound = 0; sound < 2; ++sound) {
+      Sound* s = CreateSound(group_, 48000, console::kSampleTypePcm, cases[i].onMono ? 1 : 2);
+      for (int play = 0; play < 3; ++play) {
+        PlayWave(*s, entries[i], cases[i].loop, 1.0f, 1.0f, 0.0f);
+      }
+    }
+  }
+  EXPECT_TRUE(platform().Calls("SubmitPacket").empty());
+  EXPECT_TRUE(platform().Calls("Start").empty());
+  const std::vector<std::string> lines = log->last_formatted(64);
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_THAT(lines[i],
+                AllOf(HasSubstr("[audio] [warning]"),
+                      HasSubstr(fmt::format("Wave {} of game:\\audio\\Short.wbk cannot play: {}\n",
+                                            i, cases[i].fault))));
+  }
+
+  PlayWave(*MonoPcm(), Entry(console::kSampleTypePcm, 1, 48000), 0, 1.0f, 1.0f, 0.0f);
+  EXPECT_EQ(platform().Calls("SubmitPacket").size(), 1u) << "the whole wave plays";
+  EXPECT_EQ(log->last_formatted(64).size(), std::size(cases));
+  kiln::RemoveSink(log);
 }
 
 TEST_F(SoundVoiceTest, ASoundWithoutAVoiceRecordsButCallsNothing) {

@@ -2,25 +2,13 @@
 
 #include "console/kernel/clock.h"
 #include "kiln/logging/logging.h"
+#include "sound/engine/log_throttle.h"
 
 namespace starvane::sound {
 
-StarvationThrottle::Decision StarvationThrottle::Starved(uint32_t now) {
-  Decision decision;
-  if (count_ < kFreeReports || now - last_starved_ > kQuietMs) {
-    decision.report = true;
-  } else if (now - last_summary_ > kQuietMs) {
-    decision.summary = count_ + 1;
-    last_summary_ = now;
-  }
-  last_starved_ = now;
-  count_ = decision.summary != 0 ? 0 : count_ + 1;
-  return decision;
-}
-
 void ReportStarvation(const char* player) {
-  static StarvationThrottle throttle;
-  const StarvationThrottle::Decision decision = throttle.Starved(console::kernel::GetTickCount());
+  static LogThrottle throttle;
+  const LogThrottle::Decision decision = throttle.Report(console::kernel::GetTickCount());
   const char* name = player != nullptr ? player : "(unnamed)";
   if (decision.report) {
     KILN_LOG_INFO(KILN_LOG_CATEGORY("sound"),
