@@ -32,17 +32,31 @@ function(starvane_add_library name)
   target_link_libraries(${name} PUBLIC starvane_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# starvane_add_test(name SOURCES ... DEPS ...): one GoogleTest program per subsystem.
+set(STARVANE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/StarvaneTestSchedule.cmake)
+
+# starvane_add_test(name SOURCES ... DEPS ... [HEAVY regex] [PROPERTIES ...]): one GoogleTest
+# program per subsystem; its tests whose names match HEAVY are scheduled as heavy.
 function(starvane_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "HEAVY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE starvane_options ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-  # Leaks inside system libraries are suppressed by name (the programs a test starts
-  # inherit the setting).
+  # Listing the tests takes a second; the limit only stops a build that hangs there.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
-      ${ARG_PROPERTIES})
+    DISCOVERY_TIMEOUT 300
+    PROPERTIES ${ARG_PROPERTIES})
+  # The tests are known only once discovered: ctest schedules them after reading them.
+  set(schedule ${CMAKE_CURRENT_BINARY_DIR}/${name}_schedule.cmake)
+  file(WRITE ${schedule}
+    "set(STARVANE_SOURCE_DIR [==[${CMAKE_SOURCE_DIR}]==])\n"
+    "include([==[${CMAKE_SOURCE_DIR}/cmake/StarvaneTestSchedule.cmake]==])\n"
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  if(NOT [==[${ARG_HEAVY}]==] STREQUAL \"\" AND test MATCHES [==[${ARG_HEAVY}]==])\n"
+    "    starvane_schedule_test(\"\${test}\" HEAVY)\n"
+    "  else()\n"
+    "    starvane_schedule_test(\"\${test}\")\n"
+    "  endif()\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${schedule})
 endfunction()

@@ -15,6 +15,7 @@
 #include "kiln/cvar/cvar.h"
 #include "kiln/system/xthread.h"
 #include "tests/console/guest_fixture.h"
+#include "tests/support/hang_guard.h"
 
 namespace console::kernel {
 namespace {
@@ -33,12 +34,17 @@ class UnpacedClock {
   ~UnpacedClock() {
     kiln::cvar::SetFlagText("kiln_unpaced", "false", kiln::cvar::ValueSource::kRuntime);
   }
+  void Present(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      kiln::chrono::NotifyFramePresented();
+    }
+  }
   // Presents frames, giving the woken threads real time after each, until `done` holds;
-  // answers how many it took.
+  // answers how many it took (more, on a busy machine, never fewer).
   int FramesUntil(const std::function<bool()>& done) {
     int frames = 0;
     while (!done() && frames < 1000) {
-      kiln::chrono::NotifyFramePresented();
+      Present(1);
       ++frames;
       for (int i = 0; i < 50 && !done(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -147,18 +153,24 @@ TEST_F(KernelTest, UnpacedClocksAndSleepsFollowPresentedFrames) {
   EXPECT_NEAR(static_cast<double>(counter_after - counter_before), 5'000'000.0, 1.0);
   EXPECT_NEAR(ticks_after - ticks_before, 100u, 1u);
 
+  std::atomic<bool> asleep{false};
   std::atomic<bool> woke{false};
   auto sleeper = Start([&] {
+    asleep = true;
     Sleep(50);
     woke = true;
   });
   // 50 ms is three frames of 16.67 ms (four, for the nanoseconds the frames leave off);
-  // real time passes meanwhile and does not count.
+  // real time passes meanwhile and does not count. No frame comes before the sleep has
+  // begun: game time stands still until one does.
+  ASSERT_TRUE(starvane::testing::WaitUntil([&] { return asleep.load(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(woke);
-  int frames = clock.FramesUntil([&] { return woke.load(); });
-  EXPECT_GE(frames, 3);
-  EXPECT_LE(frames, 4);
+  clock.Present(2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(woke) << "awake after two frames";
+  clock.Present(2);
+  ASSERT_TRUE(starvane::testing::WaitUntil([&] { return woke.load(); }))
+      << "still asleep after four frames";
   sleeper->Wait(0, 0, false, nullptr);
 
   Handle never = kNullHandle;

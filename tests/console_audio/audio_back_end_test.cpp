@@ -13,6 +13,7 @@
 #include "kiln/audio/sdl/sdl_audio_system.h"
 #include "kiln/audio/wav_capture.h"
 #include "kiln/chrono/frame_clock.h"
+#include "tests/support/hang_guard.h"
 
 namespace kiln::audio {
 namespace {
@@ -174,11 +175,8 @@ TEST(AudioClockTest, TheDeviceClockPullsFromTheSourceUntilDestroyed) {
   EXPECT_TRUE(channels == 2 || channels == 6);
   CountingSource source;
   system->SetSource(&source);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (source.rendered() < 4096 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_GE(source.rendered(), 4096u);
+  EXPECT_TRUE(starvane::testing::WaitUntil([&] { return source.rendered() >= 4096; }))
+      << source.rendered() << " frames rendered";
   system.reset();
   uint64_t after = source.rendered();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,7 +1,6 @@
 // The grid worker on real guest threads: a thousand frames of kick and wait, with paused
 // frames between, give exactly one step per kick, each wait closes the window in which the
 // object lists must not change, and the title's end ends the worker.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "kiln/runtime/runtime.h"
 #include "kiln/system/xthread.h"
 #include "tests/game_effects/grid_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "translation/guest_addresses.h"
 #include "translation/image_layout.h"
 #include "translation/import_answers.h"
@@ -61,15 +61,15 @@ class GridWorkerTest : public GridFixture {
   }
   void TearDown() override { runtime_.reset(); }
 
-  // Runs `run` on a guest thread. One that has not ended within the time-out has hung in a
-  // kick or a wait, which nothing could end: the program stops.
+  // Runs `run` on a guest thread. One that has not ended within the hang guard has hung in
+  // a kick or a wait, which nothing could end: the program stops.
   void RunOnGuestThread(std::function<void()> run) {
     body = std::move(run);
     kiln::system::XThread::CreationParams params;
     params.start_address = kBodyAddress;
     auto thread = kiln::system::XThread::Create(*runtime_->kernel_state(), params);
     auto done = std::async(std::launch::async, [&] { thread->Wait(0, 0, false, nullptr); });
-    if (done.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+    if (done.wait_for(starvane::testing::HangGuard()) != std::future_status::ready) {
       std::fprintf(stderr, "The grid hand-over hung: a kick or a wait never returned.\n");
       std::abort();
     }

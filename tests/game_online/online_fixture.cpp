@@ -6,6 +6,7 @@
 #include "game/online/session_tasks.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/system/xthread.h"
+#include "tests/support/hang_guard.h"
 #include "translation/guest_addresses.h"
 #include "translation/image_layout.h"
 #include "translation/import_answers.h"
@@ -75,6 +76,10 @@ void OnlineTest::PumpFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
     PumpLiveTasks();
   }
+}
+
+bool OnlineTest::ClosedByTheThread(console::kernel::Handle handle) {
+  return WaitUntil([&] { return !console::kernel::LookupHandle(handle); });
 }
 
 ScopedFlag::ScopedFlag(const char* name, const char* value) : name_(name) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "console/kernel/handles.h"
 #include "kiln/online/online_store.h"
 #include "kiln/runtime/runtime.h"
 
@@ -23,6 +24,8 @@ class OnlineTest : public ::testing::Test {
   void RunOnGuestThread(std::function<void()> body);
   // Runs the pump `frames` times (on the calling guest thread).
   static void PumpFrames(int frames);
+  // Waits for the handle-close thread to close `handle`; false if it never does.
+  static bool ClosedByTheThread(console::kernel::Handle handle);
 
   kiln::system::KernelState& kernel() { return *runtime_->kernel_state(); }
   kiln::online::OnlineStore& store() { return *runtime_->online_store(); }

@@ -152,10 +152,7 @@ TEST_F(HandleCloseTest, QueuedHandlesAreClosedByTheThread) {
       QueueHandleClose(handle);
     }
     for (console::kernel::Handle handle : handles) {
-      for (int tries = 0; console::kernel::LookupHandle(handle) && tries < 2000; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      EXPECT_FALSE(console::kernel::LookupHandle(handle)) << "closed";
+      EXPECT_TRUE(ClosedByTheThread(handle));
     }
   });
   // The fixture's tear-down terminates the title while the thread waits: it must end.

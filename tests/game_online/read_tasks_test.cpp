@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "console/kernel/handles.h"
 #include "console/xam/user.h"
 #include "game/online/live_pump.h"
@@ -139,13 +137,7 @@ TEST_F(ReadTasksTest, PagesByRankAndAroundAPlayer) {
     EXPECT_THAT(deliveries.calls[0], ElementsAreArray(c.rows));
     EXPECT_EQ(deliveries.total, 12u);
     ASSERT_NE(deliveries.enumerator, kNoHandle);
-    RunOnGuestThread([&] {
-      for (int tries = 0; console::kernel::LookupHandle(deliveries.enumerator) && tries < 2000;
-           ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      EXPECT_FALSE(console::kernel::LookupHandle(deliveries.enumerator)) << "closed";
-    });
+    RunOnGuestThread([&] { EXPECT_TRUE(ClosedByTheThread(deliveries.enumerator)); });
   }
 }
 

@@ -77,10 +77,7 @@ TEST_F(SessionTasksTest, AFailedSessionSkipsTheScoreAndStillDeletesAndClosesTheH
     AppendLiveTask(std::make_unique<EndSessionTask>());
     PumpFrames(3);
     EXPECT_TRUE(IsLiveIdle());
-    for (int tries = 0; console::kernel::LookupHandle(handle) && tries < 2000; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_FALSE(console::kernel::LookupHandle(handle));
+    EXPECT_TRUE(ClosedByTheThread(handle));
   });
   ExpectNoSession();
   EXPECT_FALSE(store().Rating(0, console::xam::kLocalUserXuid));

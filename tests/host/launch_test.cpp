@@ -11,6 +11,7 @@
 namespace starvane {
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::ProgramSandbox;
@@ -78,6 +79,22 @@ TEST(Launch, TitleRunsUntilTheWindowCloses) {
   EXPECT_THAT(log, HasSubstr("title 53560001, entry point 82020000"));
   EXPECT_THAT(log, HasSubstr("Title terminated; hard-exiting process."));
   EXPECT_THAT(log, Not(HasSubstr("[error]")));
+}
+
+// Closing ends the process without running destructors: the audio device's dropout total
+// is logged on the way out. A paced run plays through a device (SDL's dummy driver here).
+TEST(Launch, ClosingTheWindowLogsTheAudioDevicesDropoutTotal) {
+  ProgramSandbox sandbox;
+  auto result = sandbox.Run({"--game_data_root=" + BuiltGameData().string(),
+                             "--gpu_plugin=", "--log_file=run.log", "--kiln_exit_after_frames=10"},
+                            kHeadless);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string log = sandbox.ReadFile("run.log");
+  const size_t terminated = log.find("Title terminated; hard-exiting process.");
+  ASSERT_NE(terminated, std::string::npos) << log;
+  EXPECT_THAT(
+      log.substr(terminated),
+      ContainsRegex(R"(\[audio\] \[info\] The audio device ran dry [0-9]+ times in this run)"));
 }
 
 TEST(Launch, ImageNamedInOtherLetterCaseIsFound) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "kiln/base/filesystem.h"
+#include "tests/support/hang_guard.h"
 
 extern char** environ;
 
@@ -35,6 +37,9 @@ ProgramSandbox::ProgramSandbox() {
 }
 
 ProgramSandbox::~ProgramSandbox() {
+  if (running_ > 0) {
+    Reap(SIGKILL);
+  }
   std::error_code ec;
   std::filesystem::remove_all(folder_, ec);
 }
@@ -53,13 +58,17 @@ std::string ProgramSandbox::ReadFile(const std::filesystem::path& relative) cons
 }
 
 ProgramResult ProgramSandbox::Run(const std::vector<std::string>& args,
-                                  const std::map<std::string, std::string>& env,
-                                  std::chrono::seconds timeout) const {
-  return Wait(Start(args, env), timeout);
+                                  const std::map<std::string, std::string>& env) const {
+  Start(args, env);
+  return Wait();
 }
 
-pid_t ProgramSandbox::Start(const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env) const {
+void ProgramSandbox::Start(const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env) const {
+  if (running_ > 0) {
+    ADD_FAILURE() << "a run was started while another was going";
+    Reap(SIGKILL);
+  }
   const std::filesystem::path out_path = folder_ / "stdout.txt";
   const std::filesystem::path err_path = folder_ / "stderr.txt";
   std::vector<std::string> argv_text = {(folder_ / "starvane").string()};
@@ -75,50 +84,91 @@ pid_t ProgramSandbox::Start(const std::vector<std::string>& args,
   for (const auto& [name, value] : env) {
     env_text.push_back(name + "=" + value);
   }
+  // Made before the fork: the child of a threaded program must not allocate.
+  std::vector<char*> argv;
+  for (auto& a : argv_text)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env_text)
+    envp.push_back(e.data());
+  envp.push_back(nullptr);
 
+  const pid_t test_program = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    EndWithTheTestProgram(test_program);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
-    std::vector<char*> argv;
-    for (auto& a : argv_text)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env_text)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
     if (chdir(folder_.c_str()) != 0) {
       _exit(126);
     }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  return pid;
+  running_ = pid;
 }
 
-ProgramResult ProgramSandbox::Wait(pid_t pid, std::chrono::seconds timeout) const {
-  ProgramResult result;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      break;
-    }
+bool ProgramSandbox::Ended() const {
+  siginfo_t info{};
+  // Looks without reaping, so Wait still finds the status.
+  return running_ <= 0 ||
+         (waitid(P_PID, running_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0);
+}
+
+ProgramResult ProgramSandbox::Wait() const {
+  const auto deadline = std::chrono::steady_clock::now() + HangGuard();
+  while (!Ended()) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
+      ProgramResult result = Reap(SIGKILL);
+      result.err += "\n[the test killed the program: still running after " +
+                    std::to_string(HangGuard().count()) + " s]\n";
+      return result;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return Reap(0);
+}
+
+ProgramResult ProgramSandbox::Kill() const {
+  return Reap(SIGKILL);
+}
+
+bool ProgramSandbox::WaitForOutput(const std::function<bool(const std::string& err)>& seen) const {
+  const auto deadline = std::chrono::steady_clock::now() + HangGuard();
+  while (!seen(ReadFile("stderr.txt"))) {
+    if (Ended() || std::chrono::steady_clock::now() > deadline) {
+      return seen(ReadFile("stderr.txt"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+ProgramResult ProgramSandbox::Reap(int signal) const {
+  ProgramResult result;
+  if (running_ > 0) {
+    if (signal != 0) {
+      kill(running_, signal);
+    }
+    int status = 0;
+    waitpid(running_, &status, 0);
+    running_ = -1;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   result.out = ReadFile("stdout.txt");
   result.err = ReadFile("stderr.txt");
   return result;
+}
+
+void EndWithTheTestProgram(pid_t test_program) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The test program may have ended before the request was made.
+  if (getppid() != test_program) {
+    _exit(125);
+  }
 }
 
 }  // namespace starvane::testing

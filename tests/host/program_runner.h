@@ -4,8 +4,8 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -32,21 +32,35 @@ class ProgramSandbox {
   // Later runs do not inherit the variable from the test's environment.
   void Unset(std::string variable) { unset_.insert(std::move(variable)); }
 
-  // Runs the program with the arguments and extra environment variables; a run that
-  // outlives `timeout` is killed and reported with exit code -1.
+  // Runs the program with the arguments and extra environment variables. A run still going
+  // when the hang guard (tests/support/hang_guard.h) runs out is killed and reported with
+  // exit code -1.
   ProgramResult Run(const std::vector<std::string>& args,
-                    const std::map<std::string, std::string>& env = {},
-                    std::chrono::seconds timeout = std::chrono::seconds(120)) const;
+                    const std::map<std::string, std::string>& env = {}) const;
 
-  // Run in two halves, for a test that acts on the program while it runs: Start answers
-  // the process id, Wait its result (one run at a time).
-  pid_t Start(const std::vector<std::string>& args,
-              const std::map<std::string, std::string>& env = {}) const;
-  ProgramResult Wait(pid_t pid, std::chrono::seconds timeout = std::chrono::seconds(120)) const;
+  // Run in two halves, for a test that acts on the program while it runs: Start begins it,
+  // Wait answers its result, Kill ends it as a crash would (SIGKILL) and answers its result.
+  // One run at a time; a run still going when the sandbox goes is killed with it.
+  void Start(const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& env = {}) const;
+  ProgramResult Wait() const;
+  ProgramResult Kill() const;
+  // Waits while the started run goes on until its standard error so far satisfies `seen`;
+  // false if the run ended (or the hang guard ran out) first.
+  bool WaitForOutput(const std::function<bool(const std::string& err)>& seen) const;
 
  private:
+  bool Ended() const;
+  // Ends the run with `signal` (0: none, it has ended) and answers its result.
+  ProgramResult Reap(int signal) const;
+
   std::filesystem::path folder_;
   std::set<std::string> unset_;
+  mutable pid_t running_ = -1;
 };
+
+// For a child between fork and exec: it is killed when the test program ends, however that
+// ends (a failed assertion, a crash, ctest's time-out), so no started process outlives it.
+void EndWithTheTestProgram(pid_t test_program);
 
 }  // namespace starvane::testing

@@ -2,6 +2,7 @@
 // taps leading through the menus into a game, the window's pixels read back, and the
 // window closed the way a window manager closes it.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,11 +14,11 @@
 #include <functional>
 #include <optional>
 #include <regex>
-#include <thread>
 
 #include "kiln/base/filesystem.h"
 #include "tests/host/program_runner.h"
 #include "tests/host/window_manager_close.h"
+#include "tests/support/hang_guard.h"
 
 namespace starvane {
 namespace {
@@ -57,8 +58,10 @@ class XServer {
     if (pipe(ready) != 0) {
       return;
     }
+    const pid_t test_program = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+      testing::EndWithTheTestProgram(test_program);
       close(ready[0]);
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
@@ -69,14 +72,26 @@ class XServer {
       _exit(127);
     }
     close(ready[1]);
-    // The server writes its display number once it takes connections.
+    // The server writes its display number once it takes connections; one that writes
+    // nothing within the hang guard has hung.
+    const auto deadline = std::chrono::steady_clock::now() + testing::HangGuard();
     std::string number;
     char c = 0;
-    while (pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n') {
+    while (pid > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd readable = {ready[0], POLLIN, 0};
+      if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) != 1) {
+        hung_ = true;
+        break;
+      }
+      if (read(ready[0], &c, 1) != 1 || c == '\n') {
+        break;
+      }
       number += c;
     }
     close(ready[0]);
-    if (pid > 0 && !number.empty()) {
+    if (pid > 0 && !hung_ && !number.empty()) {
       pid_ = pid;
       name_ = ":" + number;
     } else if (pid > 0) {
@@ -91,12 +106,21 @@ class XServer {
     }
   }
   bool running() const { return pid_ > 0; }
+  // Started, but it never said its display.
+  bool hung() const { return hung_; }
   const std::string& name() const { return name_; }
 
  private:
   pid_t pid_ = -1;
+  bool hung_ = false;
   std::string name_;
 };
+
+// A command line running `tool` on `display`, ended if it outlives the hang guard.
+std::string OnDisplay(const std::string& display, const std::string& tool) {
+  return "DISPLAY=" + display + " timeout " + std::to_string(testing::HangGuard().count()) + " " +
+         tool + " ";
+}
 
 struct WindowPixels {
   uint32_t width = 0;
@@ -107,7 +131,7 @@ struct WindowPixels {
 // The window's pixels from an xwd dump (a 24-bit TrueColor visual, 32 bits a pixel).
 std::optional<WindowPixels> ReadWindow(const std::string& display, const std::string& window) {
   std::optional<std::string> dump =
-      Output("DISPLAY=" + display + " xwd -silent -id " + window + " 2>/dev/null");
+      Output(OnDisplay(display, "xwd") + "-silent -id " + window + " 2>/dev/null");
   if (!dump || dump->size() < 100) {
     return std::nullopt;
   }
@@ -154,80 +178,6 @@ int BrightPixelsTopLeft(const WindowPixels& pixels) {
   return bright;
 }
 
-// A busy machine draws slowly: waits for what is expected, up to a generous limit.
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 60 && !done(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  return done();
-}
-
-// The program started in a window on its own X server, for xdotool to act on.
-class XWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-      if (!OnPath(tool)) {
-        GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-      }
-    }
-    if (!server_.running()) {
-      GTEST_SKIP() << "no X server could be started on a free display";
-    }
-    sandbox_.Unset("SDL_VIDEODRIVER");
-  }
-
-  // Starts the program and finds its window.
-  void Start(std::vector<std::string> flags) {
-    flags.insert(
-        flags.begin(),
-        {"--game_data_root=" + (kiln::filesystem::GetExecutableFolder() / "gamedata").string(),
-         "--gpu_plugin=gl", "--log_file=run.log"});
-    program_ = sandbox_.Start(flags, {{"DISPLAY", server_.name()},
-                                      {"SDL_AUDIODRIVER", "dummy"},
-                                      {"MESA_GL_VERSION_OVERRIDE", "3.3"}});
-    std::optional<std::string> found =
-        Output(xdotool_ + "search --sync --onlyvisible --name '^starvane$' 2>/dev/null");
-    ASSERT_TRUE(found) << "the window never appeared";
-    window_ = found->substr(0, found->find('\n'));
-    ASSERT_TRUE(WaitFor([&] {
-      return sandbox_.ReadFile("run.log").find("[runtime] [info] Loaded ") != std::string::npos;
-    })) << "the title never started";
-  }
-
-  // Closes the window as a window manager does; the program ends by itself.
-  void Close() {
-    ASSERT_TRUE(testing::SendDeleteWindow(server_.name(), window_));
-    auto result = sandbox_.Wait(program_, std::chrono::seconds(60));
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_THAT(sandbox_.ReadFile("run.log"), HasSubstr("Window closing, shutting down..."));
-  }
-
-  XServer server_;
-  ProgramSandbox sandbox_;
-  const std::string xdotool_ = "DISPLAY=" + server_.name() + " timeout 30 xdotool ";
-  pid_t program_ = -1;
-  std::string window_;
-};
-
-TEST_F(XWindowTest, TheDebugOverlayIsSeenAndTheWindowClosesAsAWindowManagerClosesIt) {
-  Start({});
-  auto bright_now = [&] {
-    std::optional<WindowPixels> pixels = ReadWindow(server_.name(), window_);
-    EXPECT_TRUE(pixels) << "the window's pixels could not be read";
-    return pixels ? BrightPixelsTopLeft(*pixels) : -1;
-  };
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  const int before = bright_now();
-  ASSERT_TRUE(Output(xdotool_ + "windowfocus --sync " + window_ + " key F3"));
-  EXPECT_TRUE(WaitFor([&] { return bright_now() > before + 200; }))
-      << "the debug overlay's text is not seen";
-  ASSERT_TRUE(Output(xdotool_ + "key F3"));
-  EXPECT_TRUE(WaitFor([&] { return bright_now() <= before + 20; }))
-      << "the debug overlay is still seen after F3 again";
-  Close();
-}
-
 // The last frame number of the title's per-frame lines on standard error (written as
 // they come, unlike the log file's debug lines).
 int64_t LastFrame(const std::string& err) {
@@ -239,34 +189,112 @@ int64_t LastFrame(const std::string& err) {
   return last;
 }
 
+// The program started in a window on its own X server, for xdotool to act on. The test
+// counts the title's frames: what it waits for comes within a number of frames however slow
+// the machine is. The program, then its server, end with the test on every path out of it.
+class XWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+      if (!OnPath(tool)) {
+        GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+      }
+    }
+    if (server_.hung()) {
+      FAIL() << "Xvfb never said which display it took";
+    }
+    if (!server_.running()) {
+      GTEST_SKIP() << "no X server could be started on a free display";
+    }
+    sandbox_.Unset("SDL_VIDEODRIVER");
+  }
+
+  // Starts the program and finds its window.
+  void Start() {
+    sandbox_.Start(
+        {"--game_data_root=" + (kiln::filesystem::GetExecutableFolder() / "gamedata").string(),
+         "--gpu_plugin=gl", "--log_file=run.log", "--log_level=debug"},
+        {{"DISPLAY", server_.name()},
+         {"SDL_AUDIODRIVER", "dummy"},
+         {"MESA_GL_VERSION_OVERRIDE", "3.3"}});
+    std::optional<std::string> found =
+        Output(xdotool_ + "search --sync --onlyvisible --name '^starvane$' 2>/dev/null");
+    ASSERT_TRUE(found) << "the window never appeared";
+    window_ = found->substr(0, found->find('\n'));
+    ASSERT_TRUE(sandbox_.WaitForOutput([](const std::string& err) {
+      return err.find("[runtime] [info] Loaded ") != std::string::npos;
+    })) << "the title never started";
+  }
+
+  int64_t FrameNow() const { return LastFrame(sandbox_.ReadFile("stderr.txt")); }
+
+  // Waits for the title's `frame`.
+  bool WaitForFrame(int64_t frame) const {
+    return sandbox_.WaitForOutput([&](const std::string& err) { return LastFrame(err) >= frame; });
+  }
+
+  // Waits until `done` holds, for at most `frames` more of the title's frames.
+  bool WithinFrames(int64_t frames, const std::function<bool()>& done) const {
+    const int64_t last = FrameNow() + frames;
+    sandbox_.WaitForOutput([&](const std::string& err) { return done() || LastFrame(err) > last; });
+    return done();
+  }
+
+  // Closes the window as a window manager does; the program ends by itself.
+  void Close() {
+    ASSERT_TRUE(testing::SendDeleteWindow(server_.name(), window_));
+    auto result = sandbox_.Wait();
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_THAT(sandbox_.ReadFile("run.log"), HasSubstr("Window closing, shutting down..."));
+  }
+
+  XServer server_;
+  ProgramSandbox sandbox_;
+  const std::string xdotool_ = OnDisplay(server_.name(), "xdotool");
+  std::string window_;
+};
+
+TEST_F(XWindowTest, TheDebugOverlayIsSeenAndTheWindowClosesAsAWindowManagerClosesIt) {
+  Start();
+  auto bright_now = [&] {
+    std::optional<WindowPixels> pixels = ReadWindow(server_.name(), window_);
+    EXPECT_TRUE(pixels) << "the window's pixels could not be read";
+    return pixels ? BrightPixelsTopLeft(*pixels) : -1;
+  };
+  // The overlay is drawn at the next present after its key; a second's frames are plenty.
+  constexpr int64_t kFramesToShow = 60;
+  ASSERT_TRUE(WaitForFrame(60)) << "the title drew no second of frames";
+  const int before = bright_now();
+  ASSERT_TRUE(Output(xdotool_ + "windowfocus --sync " + window_ + " key F3"));
+  EXPECT_TRUE(WithinFrames(kFramesToShow, [&] { return bright_now() > before + 200; }))
+      << "the debug overlay's text is not seen";
+  ASSERT_TRUE(Output(xdotool_ + "key F3"));
+  EXPECT_TRUE(WithinFrames(kFramesToShow, [&] { return bright_now() <= before + 20; }))
+      << "the debug overlay is still seen after F3 again";
+  Close();
+}
+
 // Each key goes down and up again at once, quicker than a frame: every tap still counts.
 TEST_F(XWindowTest, KeyTapsMoveThroughTheMenusIntoAGame) {
-  Start({"--log_level=debug"});
+  Start();
   ASSERT_TRUE(Output(xdotool_ + "windowfocus --sync " + window_));
-  auto frame_now = [&] { return LastFrame(sandbox_.ReadFile("stderr.txt")); };
-  // Frames come slowly on a busy machine: waiting goes on while they come.
-  auto wait_while_drawing = [&](const std::function<bool()>& done) {
-    int64_t seen = frame_now();
-    while (!done()) {
-      if (!WaitFor([&] { return done() || frame_now() != seen; })) {
-        return false;
-      }
-      seen = frame_now();
-    }
-    return true;
-  };
   auto tap_at = [&](int64_t frame, const char* key) {
-    ASSERT_TRUE(wait_while_drawing([&] { return frame_now() >= frame; })) << "frame " << frame;
+    ASSERT_TRUE(WaitForFrame(frame)) << "frame " << frame;
     ASSERT_TRUE(Output(xdotool_ + "key --delay 0 " + key));
   };
   // The scripted front-end runs' taps: past the title screen, Play, the first mode.
   tap_at(5, "Return");
-  tap_at(frame_now() + 125, "space");
-  tap_at(frame_now() + 20, "space");
-  EXPECT_TRUE(wait_while_drawing([&] {
-    return sandbox_.ReadFile("stderr.txt").find("Game state Starting -> Playing") !=
-           std::string::npos;
-  })) << "no game started";
+  tap_at(FrameNow() + 125, "space");
+  tap_at(FrameNow() + 20, "space");
+  // A lost tap leaves the title on a menu: the game must start within these frames.
+  constexpr int64_t kFramesToStart = 120;
+  EXPECT_TRUE(WithinFrames(
+      kFramesToStart,
+      [&] {
+        return sandbox_.ReadFile("stderr.txt").find("Game state Starting -> Playing") !=
+               std::string::npos;
+      }))
+      << "no game started within " << kFramesToStart << " frames of the last tap";
   Close();
 }
 

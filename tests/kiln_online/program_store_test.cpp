@@ -35,15 +35,17 @@ std::string QueryText(const std::filesystem::path& file, const char* sql) {
 
 class ProgramStoreTest : public ::testing::Test {
  protected:
-  testing::ProgramResult Run(int frames, std::chrono::seconds timeout = std::chrono::seconds(120)) {
+  // A run of `frames` frames; with none, one that goes on until it is killed.
+  std::vector<std::string> Args(int frames) const {
     std::vector<std::string> args = {"--game_data_root=" + GameData(),
                                      "--gpu_plugin=", "--kiln_unpaced=true", "--log_file=run.log",
                                      "--user_data_root=" + (sandbox_.folder() / "user").string()};
     if (frames > 0) {
       args.push_back("--kiln_exit_after_frames=" + std::to_string(frames));
     }
-    return sandbox_.Run(args, {}, timeout);
+    return args;
   }
+  testing::ProgramResult Run(int frames) { return sandbox_.Run(Args(frames)); }
   std::filesystem::path Store() const { return sandbox_.folder() / "user" / "online.db"; }
 
   ProgramSandbox sandbox_;
@@ -57,8 +59,14 @@ TEST_F(ProgramStoreTest, TheStoreIsMadeOnceAndSurvivesAKilledRun) {
       QueryText(Store(), "SELECT gamertag FROM profile JOIN slot USING (xuid) WHERE slot = 0"),
       "PLAYER 1");
 
-  // Runs until the time-out kills it (SIGKILL).
-  EXPECT_EQ(Run(0, std::chrono::seconds(3)).exit_code, -1);
+  // Killed (SIGKILL) once the title is playing on the open store.
+  std::vector<std::string> args = Args(0);
+  args.push_back("--log_level=debug");
+  sandbox_.Start(args);
+  EXPECT_TRUE(sandbox_.WaitForOutput([](const std::string& err) {
+    return err.find("Frame 60 state") != std::string::npos;
+  })) << "the title never reached frame 60";
+  EXPECT_EQ(sandbox_.Kill().exit_code, -1);
   ASSERT_EQ(Run(30).exit_code, 0);
   EXPECT_EQ(QueryText(Store(), "PRAGMA quick_check"), "ok");
   EXPECT_EQ(QueryText(Store(), "SELECT count(*) FROM profile"), "1");

@@ -1,7 +1,5 @@
 // The sound thread on a real guest thread: it ticks until the title terminates and then
 // ends inside its sleep; a tick rate of 0 is the title's divide trap.
-#include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include "kiln/system/xthread.h"
 #include "sound/engine/sound_engine.h"
 #include "tests/console/guest_fixture.h"
+#include "tests/support/hang_guard.h"
 #include "translation/runtime_services.h"
 
 namespace starvane {
@@ -50,11 +49,8 @@ class SoundThreadTest : public console::testing::GuestTest {
       SoundThreadProc(self->context(), kernel().memory().base());
     });
     ASSERT_TRUE(thread);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Ticks() < ticks && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_GE(Ticks(), ticks);
+    EXPECT_TRUE(starvane::testing::WaitUntil([&] { return Ticks() >= ticks; }))
+        << Ticks() << " ticks";
     kernel().TerminateTitle();
     EXPECT_EQ(thread->Wait(0, 0, false, nullptr), kiln::kStatusSuccess);
   }
