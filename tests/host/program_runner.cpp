@@ -119,15 +119,11 @@ bool ProgramSandbox::Ended() const {
 }
 
 ProgramResult ProgramSandbox::Wait() const {
-  const auto deadline = std::chrono::steady_clock::now() + HangGuard();
-  while (!Ended()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ProgramResult result = Reap(SIGKILL);
-      result.err += "\n[the test killed the program: still running after " +
-                    std::to_string(HangGuard().count()) + " s]\n";
-      return result;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!WaitUntil([this] { return Ended(); }, std::chrono::milliseconds(10))) {
+    ProgramResult result = Reap(SIGKILL);
+    result.err += "\n[the test killed the program: still running after " +
+                  std::to_string(HangGuard().count()) + " s]\n";
+    return result;
   }
   return Reap(0);
 }

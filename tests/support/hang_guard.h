@@ -18,14 +18,15 @@ inline std::chrono::seconds HangGuard() {
   return std::chrono::seconds(seconds > 0 ? seconds * 9 / 10 : 600);
 }
 
-// Waits until `done` holds, looking every millisecond; false if the hang guard ran out first.
-inline bool WaitUntil(const std::function<bool()>& done) {
+// Waits until `done` holds, looking every `poll`; false if the hang guard ran out first.
+inline bool WaitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds poll = std::chrono::milliseconds(1)) {
   const auto deadline = std::chrono::steady_clock::now() + HangGuard();
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) {
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(poll);
   }
   return true;
 }
