@@ -4,14 +4,24 @@ namespace starvane {
 
 LogThrottle::Decision LogThrottle::Report(uint32_t now) {
   Decision decision;
-  if (count_ < kFreeReports || now - last_event_ > kQuietMs) {
-    decision.report = true;
-  } else if (now - last_summary_ > kQuietMs) {
-    decision.summary = count_ + 1;
-    last_summary_ = now;
-  }
+  const bool quiet_spell = logged_ > 0 && now - last_event_ > kQuietMs;
   last_event_ = now;
-  count_ = decision.summary != 0 ? 0 : count_ + 1;
+  if (logged_ < kFreeReports || quiet_spell) {
+    // Whatever the flood left uncounted is summed up before the new report.
+    decision.report = true;
+    decision.summary = unlogged_;
+    unlogged_ = 0;
+    logged_ = logged_ < kFreeReports ? logged_ + 1 : logged_;
+    return decision;
+  }
+  if (unlogged_ == 0) {
+    window_start_ = now;
+  }
+  ++unlogged_;
+  if (now - window_start_ > kQuietMs) {
+    decision.summary = unlogged_;
+    unlogged_ = 0;
+  }
   return decision;
 }
 
