@@ -34,14 +34,31 @@ void ReportUnplayableWave(const WaveEntry& entry, fmt::format_string<Args...> fa
   const LogThrottle::Decision decision =
       SoundGlobals().waveFaultReports.Report(console::kernel::GetTickCount());
   const uint32_t category = KILN_LOG_CATEGORY("audio");
-  if (decision.report) {
-    KILN_LOG_WARN(category, "Wave {} of {} cannot play: {}", entry.index, entry.bank->path,
-                  fmt::format(fault, std::forward<Args>(args)...));
-  }
   if (decision.summary != 0) {
     KILN_LOG_WARN(category, "Wave banks: {} waves cannot play (not every one is named)",
                   decision.summary);
   }
+  if (decision.report) {
+    KILN_LOG_WARN(category, "Wave {} of {} cannot play: {}", entry.index, entry.bank->path,
+                  fmt::format(fault, std::forward<Args>(args)...));
+  }
+}
+
+// Whether the voice can take the wave's packet; a wave it cannot take is reported.
+bool VoiceTakes(const Sound& sound, const WaveEntry& entry, const console::WavePacket& packet) {
+  if (entry.type != sound.type || entry.channels != sound.channels) {
+    ReportUnplayableWave(entry,
+                         "it has {} channels of sample type {}, its voice {} channels of sample "
+                         "type {}",
+                         entry.channels, entry.type, sound.channels, sound.type);
+    return false;
+  }
+  if (const std::optional<console::audio::PacketFault> fault = console::audio::FindPacketFault(
+          packet, sound.channels, sound.type == console::kSampleTypeXma)) {
+    ReportUnplayableWave(entry, "{} ({})", fault->what, fault->value);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -108,13 +125,6 @@ void DestroySound(VoiceGroup& group, Sound* sound) {
 
 void PlayWave(Sound& sound, const WaveEntry& entry, uint8_t loop, float volume, float factor,
               float /*startValue*/) {
-  if (entry.type != sound.type || entry.channels != sound.channels) {
-    ReportUnplayableWave(entry,
-                         "it has {} channels of sample type {}, its voice {} channels of sample "
-                         "type {}",
-                         entry.channels, entry.type, sound.channels, sound.type);
-    return;
-  }
   const SoundPlatformCalls& calls = PlatformCalls();
   sound.data = entry.bank->waveData + entry.offset;
   sound.length = entry.length;
@@ -141,11 +151,9 @@ void PlayWave(Sound& sound, const WaveEntry& entry, uint8_t loop, float volume, 
   packet.data = sound.data;
   packet.length = sound.length;
   if (sound.voice != nullptr) {
-    // A packet the library would refuse is not submitted: the voice stays silent.
-    if (const std::optional<console::audio::PacketFault> fault = console::audio::FindPacketFault(
-            packet, sound.channels, sound.type == console::kSampleTypeXma)) {
-      ReportUnplayableWave(entry, "{} ({})", fault->what, fault->value);
-    } else {
+    // A wave the library would refuse is not submitted: the voice stays silent, stopped
+    // like any voice given a new wave.
+    if (VoiceTakes(sound, entry, packet)) {
       calls.submitPacket(sound.voice, &packet, 1);
       calls.start(sound.voice, 0);
     }

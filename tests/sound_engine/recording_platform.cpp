@@ -54,11 +54,13 @@ int32_t Submit(console::AudioVoice* voice, const console::WavePacket* packet, ui
 
 int32_t Start(console::AudioVoice* voice, uint32_t) {
   Record("Start", voice);
+  active->running[voice] = true;
   return console::kAudioOk;
 }
 
 int32_t StopNow(console::AudioVoice* voice) {
   Record("StopNow", voice);
+  active->running[voice] = false;
   return console::kAudioOk;
 }
 

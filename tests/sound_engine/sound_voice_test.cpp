@@ -210,6 +210,29 @@ TEST_F(SoundVoiceTest, EachWaveThatCannotPlayIsReportedOnceByBankAndEntry) {
   kiln::RemoveSink(log);
 }
 
+// A wave its voice cannot take is not submitted, but the play goes on as any other: the
+// looping wave before it stops, and the new wave's data, loop, volume and pitch are kept.
+TEST_F(SoundVoiceTest, AWaveItsVoiceCannotTakeStillStopsTheVoiceAndSetsItsLevels) {
+  Sound* sound = MonoPcm();
+  PlayWave(*sound, Entry(console::kSampleTypePcm, 1, 48000), 1, 0.5f, 1.0f, 0.0f);
+  ASSERT_TRUE(SoundIsPlaying(*sound));
+  WaveEntry stereo = Entry(console::kSampleTypePcm, 2, 24000);
+  stereo.offset = 32;
+  stereo.length = 32;
+  platform().calls.clear();
+  PlayWave(*sound, stereo, 0, 0.25f, 1.0f, 0.0f);
+  EXPECT_FALSE(SoundIsPlaying(*sound)) << "the loop plays on";
+  EXPECT_THAT(platform().Names(), ElementsAre("StopNow", "SetVolume", "SetPitch"));
+  EXPECT_EQ(sound->data, waveData_ + 32);
+  EXPECT_EQ(sound->length, 32u);
+  EXPECT_EQ(sound->loop, 0);
+  EXPECT_EQ(sound->volume, 0.25f);
+  EXPECT_EQ(sound->rateRatio, 0.5f);
+  EXPECT_EQ(sound->pitch, 0.5f);
+  EXPECT_EQ(platform().Calls("SetPitch").at(0).value,
+            static_cast<float>(std::log(0.5)) * kPitchScale);
+}
+
 TEST_F(SoundVoiceTest, ASoundWithoutAVoiceRecordsButCallsNothing) {
   platform().failVoiceCreation = true;
   Sound* sound = MonoPcm();
