@@ -1,9 +1,10 @@
 #include "game/online/leaderboard_painter.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
-#include <numbers>
+#include <cstring>
 
+#include "game/core/float_ops.h"
 #include "game/core/player_slots.h"
 #include "game/core/strings.h"
 #include "game/display/font_encoding.h"
@@ -99,13 +100,11 @@ void DrawMessage(uint32_t string) {
 void DrawSpinner() {
   const LeaderboardSpinner& s = GetLeaderboardTuning().spinner;
   const LeaderboardTuning& t = GetLeaderboardTuning();
-  constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
   float& angle = LeaderboardSpinnerAngle();
-  // Kept within one turn so the angle never loses precision over a long wait.
-  angle = std::fmod(angle + s.step, kTurn);
+  angle += s.step;
   auto glyphAt = [&](float radius, float a) {
-    DrawTextf(s.x + radius * std::cos(a), s.y + radius * std::sin(a), s.size, s.height,
-              t.colours.glow, "{}", t.glyphs.busy);
+    DrawTextf(s.x + radius * CosF(a), s.y + radius * SinF(a), s.size, s.height, t.colours.glow,
+              "{}", t.glyphs.busy);
   };
   for (int32_t i = 0; i < 3; ++i) {
     const float offset = static_cast<float>(i) * s.spacing;

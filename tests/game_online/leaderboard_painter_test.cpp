@@ -212,30 +212,41 @@ TEST_F(LeaderboardPainterTest, AWideGamertagIsSqueezedIntoItsColumn) {
   EXPECT_EQ(sizes[1], 5.0f);   // 10 units x 10 is squeezed to 50
 }
 
+// The angle grows by its step in each frame that draws the indicator, with no wrap, and
+// the glyphs stand where the double-precision cosine and sine, rounded to float, put them.
 TEST_F(LeaderboardPainterTest, TheBusyIndicatorTurnsOnlyWhenDrawn) {
+  auto glyphs = [&] {
+    std::vector<DrawnText> found;
+    for (const DrawnText& t : Draw()) {
+      if (t.text == "*") {
+        found.push_back(t);
+      }
+    }
+    return found;
+  };
+  auto cosine = [](float a) { return static_cast<float>(std::cos(static_cast<double>(a))); };
+  auto sine = [](float a) { return static_cast<float>(std::sin(static_cast<double>(a))); };
   GetLeaderboardData().inFlight = 1;
   Draw();
-  EXPECT_FLOAT_EQ(LeaderboardSpinnerAngle(), 0.5f);
-  std::vector<DrawnText> glyphs;
-  for (const DrawnText& t : Draw()) {
-    if (t.text == "*") {
-      glyphs.push_back(t);
-    }
-  }
-  ASSERT_EQ(glyphs.size(), 7u);
-  EXPECT_FLOAT_EQ(glyphs[0].x, 640 + 40 * std::cos(1.0f));
-  EXPECT_FLOAT_EQ(glyphs[1].y, 400 + 20 * std::sin(-1.0f));
-  EXPECT_EQ(glyphs[6].x, 640);
+  EXPECT_EQ(LeaderboardSpinnerAngle(), 0.5f);
+  std::vector<DrawnText> drawn = glyphs();
+  ASSERT_EQ(drawn.size(), 7u);
+  EXPECT_EQ(drawn[0].x, 640 + 40 * cosine(1.0f));
+  EXPECT_EQ(drawn[1].y, 400 + 20 * sine(-1.0f));
+  EXPECT_EQ(drawn[6].x, 640);
   GetLeaderboardData().inFlight = 0;
   Draw();
-  EXPECT_FLOAT_EQ(LeaderboardSpinnerAngle(), 1.0f);
-  // The angle stays within one turn.
+  EXPECT_EQ(LeaderboardSpinnerAngle(), 1.0f);
+
   GetLeaderboardData().inFlight = 1;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 99; ++i) {
     Draw();
   }
-  EXPECT_LT(LeaderboardSpinnerAngle(), 6.2832f);
-  EXPECT_GE(LeaderboardSpinnerAngle(), 0.0f);
+  EXPECT_EQ(LeaderboardSpinnerAngle(), 50.5f) << "a long wait keeps turning by whole steps";
+  drawn = glyphs();
+  EXPECT_EQ(drawn[0].x, 640 + 40 * cosine(51.0f));
+  EXPECT_EQ(drawn[0].y, 400 + 40 * sine(51.0f));
+  EXPECT_EQ(drawn[5].x, 640 + 20 * cosine(2 * 2.0f - 51.0f)) << "i x spacing - the angle";
 }
 
 TEST_F(LeaderboardPainterTest, LanguageFiveMovesTheRightHints) {
