@@ -66,14 +66,15 @@ std::optional<std::string> ParseWaveBank(WaveBank& bank) {
     return "its bank data lies outside the file";
   }
   bank.bankData = bank.image + *bankData;
-  const uint32_t count = format::ReadBigEndian32(bank.bankData + 4);
-  // A count of 2^31 or more is not a valid file: compared as a signed number it makes
-  // no entries.
-  const uint32_t entryCount = static_cast<int32_t>(count) > 0 ? count : 0;
+  const uint32_t entryCount = format::ReadBigEndian32(bank.bankData + 4);
+  // Compared as a signed number, a count of 2^31 or more makes no entries.
+  if (static_cast<int32_t>(entryCount) < 0) {
+    return fmt::format("its entry count {} is 2^31 or more", entryCount);
+  }
   std::optional<uint32_t> metadata =
       RegionStart(bank, format::kEntryMetadataRegion, uint64_t{entryCount} * format::kEntrySize);
   if (!metadata) {
-    return fmt::format("its {} entry records do not fit in the file", count);
+    return fmt::format("its {} entry records do not fit in the file", entryCount);
   }
   std::optional<uint32_t> waveData = RegionStart(bank, format::kWaveDataRegion, 0);
   if (!waveData) {
@@ -180,6 +181,12 @@ bool LoadWaveBank(WaveBank& bank, std::string_view path) {
 
 const WaveEntry* GetWaveEntry(const WaveBank& bank, uint32_t index) {
   return index < bank.entries.size() ? bank.entries[index].get() : nullptr;
+}
+
+std::string WaveBankName(const WaveBank& bank) {
+  const std::optional<std::filesystem::path> host =
+      kiln::ResolveGamePath(FLAGS_game_data_root.get(), bank.path);
+  return host ? fmt::format("{} (loaded from {})", bank.path, host->string()) : bank.path;
 }
 
 }  // namespace starvane

@@ -78,4 +78,8 @@ bool LoadWaveBank(WaveBank& bank, std::string_view path);
 // The entry at `index`; null at or beyond the count, or for a dropped entry.
 const WaveEntry* GetWaveEntry(const WaveBank& bank, uint32_t index);
 
+// The bank as messages name it: its console name and, where one is found under the game
+// data folder, the host file it was loaded from.
+std::string WaveBankName(const WaveBank& bank);
+
 }  // namespace starvane

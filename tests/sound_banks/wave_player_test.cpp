@@ -3,13 +3,23 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "kiln/base/filesystem.h"
+#include "kiln/cvar/cvar.h"
+#include "kiln/logging/logging.h"
 #include "sound/banks/bank_update.h"
 #include "sound/banks/cue.h"
 #include "sound/banks/kinds/multi_wave_player.h"
@@ -19,6 +29,9 @@
 
 namespace starvane::sound::test {
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr uint32_t kMultiSlot = 400;
@@ -278,6 +291,34 @@ TEST_F(WavePlayerTest, WaveSelectRoundsAndAnEntryOutOfRangeSkipsTheStart) {
     EXPECT_EQ(audio().starts - starts, plays ? 1u : 0u) << value;
   }
   EXPECT_EQ(Group(2).activeCount, 2u) << "a skipped start activates nothing";
+}
+
+// A start of an entry its bank does not hold is reported once per node, naming the bank by
+// its console name and the host file it was loaded from.
+TEST_F(WavePlayerTest, AMissingEntryIsReportedOnceNamingTheBanksFile) {
+  const std::filesystem::path root =
+      kiln::filesystem::GetExecutableFolder() / "test-output" / "wave_player_data";
+  std::filesystem::create_directories(root / "audio");
+  std::ofstream(root / "audio" / "sfx.wbk") << "DNBW";
+  SingleWavePlayerNode& node = Single(1, 37);
+  Destination(1);
+  waves_.banks[0]->path = "game:\\audio\\SFX.wbk";
+  ASSERT_TRUE(
+      kiln::cvar::SetFlagText("game_data_root", root.string(), kiln::cvar::ValueSource::kRuntime));
+  auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+  kiln::AddSink(log);
+  for (int start = 0; start < 3; ++start) {
+    SetRunning(node.sound, false);
+    node.Trigger(0);
+  }
+  kiln::RemoveSink(log);
+  kiln::cvar::SetFlagText("game_data_root", "", kiln::cvar::ValueSource::kRuntime);
+  EXPECT_EQ(audio().starts, 0u);
+  EXPECT_THAT(log->last_formatted(8),
+              ElementsAre(HasSubstr(fmt::format(
+                  "Sound node : wave bank game:\\audio\\SFX.wbk (loaded from {}) has no entry 37; "
+                  "its starts are skipped\n",
+                  (root / "audio" / "sfx.wbk").string()))));
 }
 
 TEST_F(WavePlayerTest, ValuesAndTheUnusedDestinationCase) {

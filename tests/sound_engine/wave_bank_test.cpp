@@ -1,8 +1,16 @@
 // Wave banks: the file layout, lookups by name and damaged files.
+#include <fmt/format.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "game/core/startup_failure.h"
 #include "kiln/base/message_box.h"
+#include "kiln/logging/logging.h"
 #include "sound/engine/wave_bank.h"
 #include "sound/engine/wave_bank_format.h"
 #include "tests/sound_engine/recording_platform.h"
@@ -11,6 +19,10 @@ namespace starvane {
 namespace {
 
 namespace format = wave_bank_format;
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 struct EntryRecord {
   uint32_t format = 0;
@@ -169,11 +181,14 @@ TEST_F(WaveBankTest, NamesFindOneFileIgnoringCase) {
   EXPECT_EQ(bare.banks[0]->path, "Tones");
 }
 
-TEST_F(WaveBankTest, DamagedFilesReadNothingOutsideTheImage) {
+// Each damaged file loads what lies inside it and is reported once, naming the file and its
+// first fault.
+TEST_F(WaveBankTest, DamagedFilesReadNothingOutsideTheImageAndAreReported) {
   struct Case {
     const char* what;
     BankFile file;
     std::vector<bool> kept;  // per entry
+    const char* fault;       // null: the file is sound
   };
   auto with = [](auto change) {
     BankFile f;
@@ -182,29 +197,65 @@ TEST_F(WaveBankTest, DamagedFilesReadNothingOutsideTheImage) {
     return f;
   };
   Case cases[] = {
-      {"entries inside", with([](BankFile&) {}), {true, true}},
-      {"data past the end", with([](BankFile& f) { f.entries[1].length = 2049; }), {true, false}},
+      {"entries inside", with([](BankFile&) {}), {true, true}, nullptr},
+      {"data past the end",
+       with([](BankFile& f) { f.entries[1].length = 2049; }),
+       {true, false},
+       "the data of entry 1 lies outside the file"},
       {"offset past the end",
        with([](BankFile& f) { f.entries[0].offset = 0xFFFFFF00; }),
-       {false, true}},
+       {false, true},
+       "the data of entry 0 lies outside the file"},
       {"data straddling the end",
        with([](BankFile& f) { f.entries[0].offset = 4000; }),
-       {false, true}},
-      {"records past the end", with([](BankFile& f) { f.count = 300; }), {}},
-      {"huge count", with([](BankFile& f) { f.count = 0x7FFFFFFF; }), {}},
-      {"count of 2^31 and more", with([](BankFile& f) { f.count = 0x80000001; }), {}},
-      {"bank data outside", with([](BankFile& f) { f.bankData = 0xFFFFFFF0; }), {}},
-      {"metadata outside", with([](BankFile& f) { f.metadata = 0xFFFFFFF0; }), {}},
-      {"wave data outside", with([](BankFile& f) { f.waveData = 0x7FFFFFF0; }), {}},
+       {false, true},
+       "the data of entry 0 lies outside the file"},
+      {"records past the end",
+       with([](BankFile& f) { f.count = 300; }),
+       {},
+       "its 300 entry records do not fit in the file"},
+      {"huge count",
+       with([](BankFile& f) { f.count = 0x7FFFFFFF; }),
+       {},
+       "its 2147483647 entry records do not fit in the file"},
+      {"count of 2^31 and more",
+       with([](BankFile& f) { f.count = 0x80000001; }),
+       {},
+       "its entry count 2147483649 is 2^31 or more"},
+      {"bank data outside",
+       with([](BankFile& f) { f.bankData = 0xFFFFFFF0; }),
+       {},
+       "its bank data lies outside the file"},
+      {"metadata outside",
+       with([](BankFile& f) { f.metadata = 0xFFFFFFF0; }),
+       {},
+       "its 2 entry records do not fit in the file"},
+      {"wave data outside",
+       with([](BankFile& f) { f.waveData = 0x7FFFFFF0; }),
+       {},
+       "its wave data lies outside the file"},
   };
   for (const Case& c : cases) {
+    auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+    kiln::AddSink(log);
     WaveBank bank(&list_);
     platform().AddFile("damaged.wbk", c.file.Bytes());
     EXPECT_TRUE(LoadWaveBank(bank, "damaged.wbk")) << c.what;
+    kiln::RemoveSink(log);
     ASSERT_EQ(bank.entries.size(), c.kept.size()) << c.what;
     for (size_t i = 0; i < c.kept.size(); ++i) {
       EXPECT_EQ(GetWaveEntry(bank, static_cast<uint32_t>(i)) != nullptr, c.kept[i])
           << c.what << " entry " << i;
+    }
+    const std::vector<std::string> lines = log->last_formatted(8);
+    if (c.fault == nullptr) {
+      EXPECT_THAT(lines, IsEmpty()) << c.what;
+    } else {
+      EXPECT_THAT(lines,
+                  ElementsAre(AllOf(
+                      HasSubstr("[audio] [error]"),
+                      HasSubstr(fmt::format("Wave bank damaged.wbk is damaged: {}\n", c.fault)))))
+          << c.what;
     }
   }
   for (size_t size : {0u, 20u, 47u}) {

@@ -1,6 +1,7 @@
 #include "sound/banks/kinds/wave_player.h"
 
 #include <cmath>
+#include <string>
 
 #include "kiln/logging/logging.h"
 #include "sound/banks/big_endian.h"
@@ -8,6 +9,7 @@
 #include "sound/banks/sound_bank.h"
 #include "sound/engine/platform_calls.h"
 #include "sound/engine/sound_engine.h"
+#include "sound/engine/wave_bank.h"
 
 namespace starvane::sound {
 namespace {
@@ -16,14 +18,20 @@ float Factor(const SoundBank& bank, int16_t node) {
   return node == -1 ? 1.0f : ChildValue(bank, node);
 }
 
-const WaveEntry* FindEntry(int32_t bank_index, int64_t entry_index) {
+const WaveBank* FindBank(int32_t bank_index) {
   const WaveBankList* list = SoundGlobals().waveBanks;
-  if (list == nullptr || bank_index < 0 || static_cast<size_t>(bank_index) >= list->banks.size() ||
-      entry_index < 0 || entry_index > UINT32_MAX) {
+  if (list == nullptr || bank_index < 0 || static_cast<size_t>(bank_index) >= list->banks.size()) {
     return nullptr;
   }
-  return GetWaveEntry(*list->banks[static_cast<size_t>(bank_index)],
-                      static_cast<uint32_t>(entry_index));
+  return list->banks[static_cast<size_t>(bank_index)].get();
+}
+
+const WaveEntry* FindEntry(int32_t bank_index, int64_t entry_index) {
+  const WaveBank* wave_bank = FindBank(bank_index);
+  if (wave_bank == nullptr || entry_index < 0 || entry_index > UINT32_MAX) {
+    return nullptr;
+  }
+  return GetWaveEntry(*wave_bank, static_cast<uint32_t>(entry_index));
 }
 
 }  // namespace
@@ -88,9 +96,13 @@ const WaveEntry* WavePlayerNode::StartEntry() {
   const WaveEntry* found = FindEntry(waveBankIndex, entry);
   if (found == nullptr && !missingEntryLogged_) {
     missingEntryLogged_ = true;
+    const WaveBank* wave_bank = FindBank(waveBankIndex);
     KILN_LOG_WARN(KILN_LOG_CATEGORY("sound"),
-                  "Sound node {}: wave bank {} has no entry {}; its starts are skipped",
-                  name == nullptr ? "" : name, waveBankIndex, entry);
+                  "Sound node {}: {} has no entry {}; its starts are skipped",
+                  name == nullptr ? "" : name,
+                  wave_bank != nullptr ? "wave bank " + WaveBankName(*wave_bank)
+                                       : std::string("no wave bank loaded"),
+                  entry);
   }
   return found;
 }
