@@ -1,0 +1,17 @@
+// Names threads for the system's tools (top -H, perf, gdb, /proc/PID/task/*/comm), which
+// otherwise show every thread under the program's name.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kiln {
+
+// Linux keeps 15 bytes of a thread's name (16 with the terminating zero).
+inline constexpr size_t kMaxThreadNameLength = 15;
+
+// Names the calling thread `name`, cut to its first kMaxThreadNameLength bytes: the system
+// refuses a longer name outright.
+void SetCurrentThreadName(std::string_view name);
+
+}  // namespace kiln
