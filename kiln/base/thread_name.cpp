@@ -13,4 +13,13 @@ void SetCurrentThreadName(std::string_view name) {
   pthread_setname_np(pthread_self(), text);
 }
 
+ScopedThreadName::ScopedThreadName(std::string_view name) {
+  pthread_getname_np(pthread_self(), previous_, sizeof(previous_));
+  SetCurrentThreadName(name);
+}
+
+ScopedThreadName::~ScopedThreadName() {
+  pthread_setname_np(pthread_self(), previous_);
+}
+
 }  // namespace kiln

@@ -14,4 +14,18 @@ inline constexpr size_t kMaxThreadNameLength = 15;
 // refuses a longer name outright.
 void SetCurrentThreadName(std::string_view name);
 
+// Names the calling thread `name` while it lives, then gives the thread its name back. A
+// thread starts under its starter's name, so the threads a library starts meanwhile and
+// leaves unnamed keep `name`.
+class ScopedThreadName {
+ public:
+  explicit ScopedThreadName(std::string_view name);
+  ~ScopedThreadName();
+  ScopedThreadName(const ScopedThreadName&) = delete;
+  ScopedThreadName& operator=(const ScopedThreadName&) = delete;
+
+ private:
+  char previous_[kMaxThreadNameLength + 1] = {};
+};
+
 }  // namespace kiln

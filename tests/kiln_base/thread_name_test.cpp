@@ -43,5 +43,18 @@ TEST(ThreadName, KeepsTheFirstFifteenBytes) {
   }
 }
 
+TEST(ThreadName, AScopedNameGoesToTheThreadsStartedUnderItAndThenBack) {
+  std::thread([] {
+    SetCurrentThreadName("starter");
+    std::string started_under;
+    {
+      ScopedThreadName scoped("library");
+      std::thread([&] { started_under = CurrentThreadName(); }).join();
+    }
+    EXPECT_EQ(started_under, "library");
+    EXPECT_EQ(CurrentThreadName(), "starter");
+  }).join();
+}
+
 }  // namespace
 }  // namespace kiln
