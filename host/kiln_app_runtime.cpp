@@ -9,6 +9,7 @@
 #include "kiln/audio/audio_system.h"
 #include "kiln/base/game_path.h"
 #include "kiln/base/message_box.h"
+#include "kiln/base/thread_name.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/runtime/runtime.h"
 #include "kiln/system/achievement_manager.h"
@@ -151,6 +152,7 @@ void KilnApp::RunLaunchStep() {
 }
 
 void KilnApp::LaunchThreadMain(system::object_ref<system::XThread> thread) {
+  SetCurrentThreadName("title launch");
   thread->Wait(0, 0, false, nullptr);
   OnTitleExited(thread.get());
   HOST_LOG_INFO("operator()", "Execution complete");

@@ -21,7 +21,8 @@ thread_local uint32_t current_processor = 0;
 
 }  // namespace
 
-Handle CreateThread(uint32_t stack_size, uint32_t start_address, uint32_t parameter) {
+Handle CreateThread(uint32_t stack_size, uint32_t start_address, uint32_t parameter,
+                    std::string_view name) {
   kiln::system::KernelState* kernel = CurrentKernel();
   if (kernel == nullptr) {
     KILN_LOG_ERROR(KernelCategory(), "CreateThread called off a guest thread");
@@ -31,6 +32,7 @@ Handle CreateThread(uint32_t stack_size, uint32_t start_address, uint32_t parame
   params.start_address = start_address;
   params.start_parameter = parameter;
   params.stack_size = stack_size;
+  params.name = name;
   auto thread = kiln::system::XThread::Create(*kernel, params);
   if (!thread) {
     return kNullHandle;

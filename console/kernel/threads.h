@@ -3,14 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/kernel/handles.h"
 
 namespace console::kernel {
 
 // Starts a guest thread at `start_address` with `parameter` in r3 (a stack size of 0
-// takes the default). The null handle when it cannot start.
-Handle CreateThread(uint32_t stack_size, uint32_t start_address, uint32_t parameter);
+// takes the default), named `name` for the system's tools (15 bytes are kept). The null
+// handle when it cannot start.
+Handle CreateThread(uint32_t stack_size, uint32_t start_address, uint32_t parameter,
+                    std::string_view name);
 
 // The pseudo-handle of the calling thread.
 Handle GetCurrentThread();

@@ -65,7 +65,7 @@ void BindCoreTitleData(const TitleData& data) {
 
 void StartMediaWatcher() {
   console::kernel::Handle watcher =
-      console::kernel::CreateThread(0, translation::kMediaWatcherThreadAddress, 0);
+      console::kernel::CreateThread(0, translation::kMediaWatcherThreadAddress, 0, "media watcher");
   console::kernel::CloseHandle(watcher);  // the thread runs on for the whole run
 }
 

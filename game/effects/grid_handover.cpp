@@ -26,7 +26,8 @@ std::atomic<uint64_t> stepTicks{0};
 void StartGridWorker() {
   startEvent = console::kernel::CreateEvent(false, false);
   doneEvent = console::kernel::CreateEvent(false, false);
-  workerThread = console::kernel::CreateThread(0, translation::kGridWorkerThreadAddress, 0);
+  workerThread =
+      console::kernel::CreateThread(0, translation::kGridWorkerThreadAddress, 0, "grid worker");
 }
 
 console::kernel::Handle GetGridStartEvent() {

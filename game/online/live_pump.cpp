@@ -15,7 +15,7 @@ void StartHandleCloseThread() {
   }
   // The thread runs for the life of the title; its handle is not needed.
   console::kernel::CloseHandle(
-      console::kernel::CreateThread(0, translation::kHandleCloseThreadAddress, 0));
+      console::kernel::CreateThread(0, translation::kHandleCloseThreadAddress, 0, "handle close"));
 }
 
 void PumpLiveTasks() {

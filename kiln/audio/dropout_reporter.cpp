@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "kiln/base/thread_name.h"
+
 namespace kiln::audio {
 namespace {
 
@@ -24,6 +26,7 @@ DropoutReporter::~DropoutReporter() {
 }
 
 void DropoutReporter::Loop() {
+  SetCurrentThreadName("audio dropouts");
   std::unique_lock lock(mutex_);
   while (!stop_.wait_for(lock, kReportInterval, [this] { return stopping_; })) {
     counter_.ReportEndedRuns(DropoutCounter::Clock::now());

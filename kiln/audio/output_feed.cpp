@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include "kiln/base/thread_name.h"
 #include "kiln/logging/logging.h"
 
 namespace kiln::audio {
@@ -86,6 +87,7 @@ void OutputFeed::Start(RenderPipeline* pipeline) {
   std::latch running(1);
   MixerPriority priority;
   mixer_thread_ = std::thread([this, pipeline, &running, &priority] {
+    SetCurrentThreadName("audio mixer");
     priority = RaiseMixerPriority();
     running.count_down();
     MixerLoop(pipeline);

@@ -4,4 +4,5 @@ list(APPEND KILN_SOURCES
   base/message_box.cpp
   base/run_outputs.cpp
   base/string_util.cpp
+  base/thread_name.cpp
 )

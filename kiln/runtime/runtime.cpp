@@ -196,6 +196,7 @@ system::object_ref<system::XThread> Runtime::PrepareModuleLaunch() {
   system::XThread::CreationParams params;
   params.start_address = entry_point_;
   params.create_suspended = true;
+  params.name = "title main";
   return system::XThread::Create(*kernel_state_, params);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kiln/base/thread_name.h"
 #include "kiln/logging/logging.h"
 #include "kiln/runtime/function_table.h"
 #include "kiln/system/kernel_state.h"
@@ -90,6 +91,8 @@ void XThread::Start() {
 }
 
 void XThread::Run() {
+  // Named by the thread itself, before the title's code can see it.
+  SetCurrentThreadName(params_.name.empty() ? kUnnamedThread : params_.name);
   current_thread = this;
   try {
     start_function_(context_, kernel_state().memory().base());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kiln/runtime/guest_stacks.h"
 #include "kiln/system/xobject.h"
@@ -30,7 +31,11 @@ class XThread final : public XObject {
     // Recorded for the title's benefit only: host threads are placed by the host scheduler.
     uint32_t hardware_thread = 0;
     bool create_suspended = false;
+    // The host thread's name for the system's tools; an empty name gives kUnnamedThread.
+    std::string name;
   };
+
+  static constexpr const char* kUnnamedThread = "guest thread";
 
   // None (logged) when the start address has no function in the table or no guest stack
   // is left. A thread not created suspended starts at once.

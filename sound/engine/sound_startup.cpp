@@ -103,7 +103,7 @@ void StartSoundThread() {
   SetupSpeakerGains();
   // The thread places itself on its hardware thread; its first tick waits for the lock.
   console::kernel::Handle thread =
-      console::kernel::CreateThread(0, translation::kSoundThreadAddress, 0);
+      console::kernel::CreateThread(0, translation::kSoundThreadAddress, 0, "sound thread");
   if (thread != console::kernel::kNullHandle) {
     MarkSoundThreadStarted();
     console::kernel::CloseHandle(thread);  // the thread runs on for the whole run

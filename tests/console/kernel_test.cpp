@@ -1,8 +1,10 @@
 // Kernel wrappers on guest threads: threads, events, waits, critical sections, the clocks
 // on game time, and what terminating the title does to sleeping and waiting threads.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "console/kernel/clock.h"
@@ -54,20 +56,37 @@ class UnpacedClock {
   }
 };
 
-TEST_F(KernelTest, ThreadsStartAtTheirTableAddressAndCanBeWaitedFor) {
+// The name the calling thread runs under.
+std::string CurrentThreadName() {
+  char name[16] = {};
+  pthread_getname_np(pthread_self(), name, sizeof(name));
+  return name;
+}
+
+TEST_F(KernelTest, ThreadsStartAtTheirTableAddressUnderTheirNamesAndCanBeWaitedFor) {
   std::atomic<uint32_t> seen{0};
-  uint32_t body = AddBody([&] { seen = 7; });
+  std::string name;
+  std::string creator_name;
+  uint32_t body = AddBody([&] {
+    seen = 7;
+    name = CurrentThreadName();
+  });
   RunOnGuestThread([&] {
-    Handle thread = CreateThread(0, kBodyAddress, body);
+    creator_name = CurrentThreadName();
+    Handle thread = CreateThread(0, kBodyAddress, body, "test body");
     ASSERT_NE(thread, kNullHandle);
     EXPECT_EQ(WaitForSingleObject(thread, kInfinite), kWaitObject0);
     EXPECT_TRUE(CloseHandle(thread));
     EXPECT_FALSE(CloseHandle(thread));
     EXPECT_EQ(WaitForSingleObject(thread, 0), kWaitFailed);
-    EXPECT_EQ(CreateThread(0, 0x82020104, 0), kNullHandle) << "no function there";
+    EXPECT_EQ(CreateThread(0, 0x82020104, 0, "nowhere"), kNullHandle) << "no function there";
   });
   EXPECT_EQ(seen, 7u);
-  EXPECT_EQ(CreateThread(0, kBodyAddress, body), kNullHandle) << "only guest threads start more";
+  EXPECT_EQ(name, "test body");
+  EXPECT_EQ(creator_name, kiln::system::XThread::kUnnamedThread)
+      << "a guest thread given no name is not shown under its creator's";
+  EXPECT_EQ(CreateThread(0, kBodyAddress, body, "test body"), kNullHandle)
+      << "only guest threads start more";
 }
 
 TEST_F(KernelTest, AutoResetEventsLetOneWaitThroughPerSignal) {

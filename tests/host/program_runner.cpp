@@ -128,6 +128,13 @@ ProgramResult ProgramSandbox::Wait() const {
   return Reap(0);
 }
 
+ProgramResult ProgramSandbox::Close() const {
+  if (running_ > 0) {
+    kill(running_, SIGTERM);
+  }
+  return Wait();
+}
+
 ProgramResult ProgramSandbox::Kill() const {
   return Reap(SIGKILL);
 }

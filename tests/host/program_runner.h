@@ -39,12 +39,16 @@ class ProgramSandbox {
                     const std::map<std::string, std::string>& env = {}) const;
 
   // Run in two halves, for a test that acts on the program while it runs: Start begins it,
-  // Wait answers its result, Kill ends it as a crash would (SIGKILL) and answers its result.
-  // One run at a time; a run still going when the sandbox goes is killed with it.
+  // Wait answers its result, Close asks it to close as the system asks (SIGTERM) and waits
+  // for its result, Kill ends it as a crash would (SIGKILL) and answers its result. One run
+  // at a time; a run still going when the sandbox goes is killed with it.
   void Start(const std::vector<std::string>& args,
              const std::map<std::string, std::string>& env = {}) const;
   ProgramResult Wait() const;
+  ProgramResult Close() const;
   ProgramResult Kill() const;
+  // The started run's process id; -1 with none.
+  pid_t pid() const { return running_; }
   // Waits while the started run goes on until its standard error so far satisfies `seen`;
   // false if the run ended (or the hang guard ran out) first.
   bool WaitForOutput(const std::function<bool(const std::string& err)>& seen) const;

@@ -5,6 +5,7 @@
 
 #include <glad/gl.h>
 
+#include "kiln/base/thread_name.h"
 #include "kiln/gpu/gl/gl_program.h"
 #include "kiln/logging/logging.h"
 
@@ -49,7 +50,13 @@ void GLContext::RequestAttributes() {
 }
 
 std::unique_ptr<GLContext> GLContext::Create(SDL_Window* window) {
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GLContext context = nullptr;
+  {
+    // The driver starts its worker threads here and leaves some of them unnamed; they
+    // would show under the name of the UI thread that starts them.
+    ScopedThreadName driver("gl driver");
+    context = SDL_GL_CreateContext(window);
+  }
   if (context == nullptr) {
     KILN_LOG_ERROR(GlLog(), "No OpenGL 3.3 core context: {}", SDL_GetError());
     return nullptr;
