@@ -15,6 +15,14 @@
 namespace kiln::audio {
 namespace {
 
+// The lead never falls below 48 ms, so that a small device period does not leave a 30 ms
+// stall of the mixer heard.
+constexpr uint32_t kMinimumLeadFrames = 2304;
+
+uint32_t LeadFrames(uint32_t device_period_frames) {
+  return std::max(2 * device_period_frames + OutputFeed::kMixChunkFrames, kMinimumLeadFrames);
+}
+
 // Low among real-time priorities: above every ordinary thread, below the system's own.
 constexpr int kMixerRealTimePriority = 10;
 
@@ -67,9 +75,10 @@ void LogMixerPriority(const MixerPriority& priority) {
 
 OutputFeed::OutputFeed(uint32_t channels, uint32_t device_period_frames,
                        std::chrono::milliseconds stall, MixerClock& clock)
-    : lead_frames_(2 * device_period_frames + kMixChunkFrames),
-      refill_interval_(
-          std::chrono::nanoseconds(1'000'000'000ull * device_period_frames / 4 / kSampleRate)),
+    : lead_frames_(LeadFrames(device_period_frames)),
+      // A quarter of the two periods the lead holds beyond a chunk: a quarter period, and
+      // no shorter than 5.3 ms where a small period leaves the lead at its floor.
+      refill_interval_(PlayingTime((lead_frames_ - kMixChunkFrames) / 8)),
       stall_(stall),
       clock_(clock),
       ring_(lead_frames_, channels) {}

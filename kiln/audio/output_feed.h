@@ -1,15 +1,15 @@
 // What feeds a device callback: a lock-free ring that a mixer thread keeps filled a lead
 // ahead of the device, and the count of the callbacks it could not serve.
 //
-// The lead is two device periods and one mixer chunk of 256 frames (2304 frames, 48 ms at
-// 48 kHz, for a device of 1024-frame periods), the latency the ring adds before the
-// device. The device may take two periods in a row (SDL issues them when it converts the
-// device's rate), and a chunk may still be in the mixer's hands when it does; on a device
-// of 1024-frame periods, a 30 ms stall of a mixer whose mix takes 40 % of real time is
-// not heard. The mixer thread asks for a raised priority and tops the lead up every
-// quarter period: one pass renders at most what the lead lacked when the pass began, then
-// sleeps, so a mix slower than real time costs dropouts, never the thread's sleep or a
-// prompt Stop.
+// The lead is two device periods and one mixer chunk of 256 frames, and never less than
+// 2304 frames (48 ms at 48 kHz, what a device of 1024-frame periods or smaller gets): the
+// latency the ring adds before the device. The device may take two periods in a row (SDL
+// issues them when it converts the device's rate), and a chunk may still be in the mixer's
+// hands when it does; whatever the period, a 30 ms stall of a mixer whose mix takes 40 %
+// of real time is not heard. The mixer thread asks for a raised priority and tops the lead
+// up every quarter period, at most every 5.3 ms: one pass renders at most what the lead
+// lacked when the pass began, then sleeps, so a mix slower than real time costs dropouts,
+// never the thread's sleep or a prompt Stop.
 #pragma once
 
 #include <atomic>
