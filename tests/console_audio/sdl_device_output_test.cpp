@@ -101,7 +101,7 @@ TEST(SDLDeviceOutputTest, TheLeadServesTheDevicesOwnPeriod) {
       RampSource source(&device.clock());
       RenderPipeline pipeline(2, nullptr);
       pipeline.SetSource(&source);
-      auto output = SDLDeviceOutput::Open(c.stall, device.Calls(), device.clock());
+      auto output = SDLDeviceOutput::Open({.stall = c.stall}, device.Calls(), device.clock());
       ASSERT_NE(output, nullptr);
       output->Start(&pipeline);
       device.clock().WaitForLastPeriod();
