@@ -3,11 +3,17 @@
 // source and plays them on a device, writes them to a capture file, or both.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace kiln::audio {
 
 constexpr uint32_t kSampleRate = 48000;
+
+// How long `frames` take to play.
+constexpr std::chrono::nanoseconds PlayingTime(uint64_t frames) {
+  return std::chrono::nanoseconds(frames * 1'000'000'000ull / kSampleRate);
+}
 
 // The master mix: six channels, interleaved, in this order.
 constexpr uint32_t kMasterChannelCount = 6;

@@ -13,8 +13,8 @@ constexpr auto kReportInterval = std::chrono::milliseconds(250);
 
 }  // namespace
 
-DropoutReporter::DropoutReporter(DropoutCounter& counter)
-    : counter_(counter), thread_([this] { Loop(); }) {}
+DropoutReporter::DropoutReporter(DropoutCounter& counter, MixerPriority& mixer_priority)
+    : counter_(counter), mixer_priority_(mixer_priority), thread_([this] { Loop(); }) {}
 
 DropoutReporter::~DropoutReporter() {
   {
@@ -30,6 +30,7 @@ void DropoutReporter::Loop() {
   std::unique_lock lock(mutex_);
   while (!stop_.wait_for(lock, kReportInterval, [this] { return stopping_; })) {
     counter_.ReportEndedRuns(DropoutCounter::Clock::now());
+    mixer_priority_.ReportLeft();
   }
 }
 

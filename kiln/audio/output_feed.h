@@ -1,15 +1,17 @@
 // What feeds a device callback: a lock-free ring that a mixer thread keeps filled a lead
 // ahead of the device, and the count of the callbacks it could not serve.
 //
-// The lead is two device periods and one mixer chunk of 256 frames (2304 frames, 48 ms at
-// 48 kHz, for a device of 1024-frame periods), the latency the ring adds before the
-// device. The device may take two periods in a row (SDL issues them when it converts the
-// device's rate), and a chunk may still be in the mixer's hands when it does; on a device
-// of 1024-frame periods, a 30 ms stall of a mixer whose mix takes 40 % of real time is
-// not heard. The mixer thread asks for a raised priority and tops the lead up every
-// quarter period: one pass renders at most what the lead lacked when the pass began, then
-// sleeps, so a mix slower than real time costs dropouts, never the thread's sleep or a
-// prompt Stop.
+// The lead is two device periods and one mixer chunk of 256 frames, and never less than
+// 2304 frames (48 ms at 48 kHz, what a device of 1024-frame periods or smaller gets): the
+// latency the ring adds before the device. The device may take two periods in a row (SDL
+// issues them when it converts the device's rate), and a chunk may still be in the mixer's
+// hands when it does; whatever the period, a 30 ms stall of a mixer whose mix takes 40 %
+// of real time is not heard. The mixer thread tops the lead up every quarter period, no
+// more often than every 5.3 ms: one pass renders at most what the lead lacked when the
+// pass began, then sleeps, so a mix slower than real time costs dropouts, never a prompt
+// Stop. The mixer thread asks for real-time priority, and gives it up for good once a
+// second of the audio it rendered took more of its CPU time than that audio plays for: a
+// mix slower than real time then holds a core only as an ordinary thread does.
 #pragma once
 
 #include <atomic>
@@ -19,19 +21,30 @@
 
 #include "kiln/audio/dropout_counter.h"
 #include "kiln/audio/mixer_clock.h"
+#include "kiln/audio/mixer_priority.h"
 #include "kiln/audio/render_pipeline.h"
 #include "kiln/audio/sample_ring.h"
 
 namespace kiln::audio {
 
+// The mixer thread's test hooks; zero turns one off.
+struct MixerTestHooks {
+  // The thread sleeps this long once a second, to show what the lead rides out.
+  std::chrono::milliseconds stall{0};
+  // Each chunk the mixer renders costs this share of the time the chunk plays in the
+  // rendering thread's CPU time, busy work making up what the render did not take: over
+  // 100, a mix slower than real time.
+  uint32_t cost_percent = 0;
+};
+
 class OutputFeed {
  public:
   static constexpr uint32_t kMixChunkFrames = 256;
 
-  // For a device that takes `device_period_frames` a callback. `stall` is a test hook: the
-  // mixer thread sleeps that long once a second (zero: never). The mixer thread keeps
-  // time and sleeps on `clock`.
-  OutputFeed(uint32_t channels, uint32_t device_period_frames, std::chrono::milliseconds stall,
+  // For a device that takes `device_period_frames` a callback, with the mixer thread's
+  // test hooks. The mixer thread keeps time and sleeps on `clock`; what it costs is
+  // judged on its own CPU clock.
+  OutputFeed(uint32_t channels, uint32_t device_period_frames, const MixerTestHooks& hooks,
              MixerClock& clock = RealMixerClock());
   ~OutputFeed();
   OutputFeed(const OutputFeed&) = delete;
@@ -53,17 +66,22 @@ class OutputFeed {
   void Serve(float* out, uint32_t frames);
 
   DropoutCounter& dropouts() { return dropouts_; }
+  // An ordinary thread reports through it when the mixer left its priority.
+  MixerPriority& mixer_priority() { return mixer_priority_; }
 
  private:
   void MixerLoop(RenderPipeline* pipeline);
-  void TopUp(RenderPipeline* pipeline, float* chunk);
+  // Returns the frames it rendered.
+  uint32_t TopUp(RenderPipeline* pipeline, float* chunk);
+  void RenderChunk(RenderPipeline* pipeline, float* chunk, uint32_t frames);
 
   const uint32_t lead_frames_;
   const MixerClock::Clock::duration refill_interval_;
-  const std::chrono::milliseconds stall_;
+  const MixerTestHooks hooks_;
   MixerClock& clock_;
   SampleRing ring_;
   DropoutCounter dropouts_;
+  MixerPriority mixer_priority_;
   std::atomic<bool> stopping_{false};
   std::thread mixer_thread_;
 };

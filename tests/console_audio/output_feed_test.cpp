@@ -1,13 +1,8 @@
 // The device output's feed: the lead rides out what it is sized for, on simulated time so
 // that every run checks the same arithmetic; beyond it the dropouts are counted, each run
 // reported once it ends (a warning at most once a second) and the run's total logged
-// once; a mix slower than real time costs dropouts, not the thread's sleep or the stop.
-#include <time.h>
-
-#include <algorithm>
-#include <atomic>
+// once. (What a mix slower than real time costs: mixer_priority_test.cpp.)
 #include <chrono>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,7 +72,7 @@ struct SimulatedRun {
                }),
         source(&device),
         pipeline(kChannels, nullptr),
-        feed(kChannels, kPeriod, stall, device),
+        feed(kChannels, kPeriod, {.stall = stall}, device),
         period(kPeriod * kChannels) {
     pipeline.SetSource(&source);
   }
@@ -137,21 +132,6 @@ TEST(OutputFeedTest, AStallBeyondTheLeadIsCountedAndReported) {
   EXPECT_EQ(log.Matching("ran dry " + std::to_string(dropouts) + " times in this run").size(), 1u);
 }
 
-// Serves `feed` like a device, one period at a time in real time, into `listener` until
-// `done` answers true. Like SDL's dummy driver, a late period is not made up for by
-// serving the next ones at once.
-template <typename Done>
-void ServeInRealTime(OutputFeed& feed, RampListener& listener, Done done) {
-  std::vector<float> period(static_cast<size_t>(kPeriod) * feed.channel_count());
-  const auto period_time = std::chrono::microseconds(kPeriod * 1000000ull / kSampleRate);
-  for (auto next = std::chrono::steady_clock::now(); !done();
-       next = std::max(next + period_time, std::chrono::steady_clock::now())) {
-    std::this_thread::sleep_until(next);
-    feed.Serve(period.data(), kPeriod);
-    listener.Play(period.data(), kPeriod, feed.channel_count());
-  }
-}
-
 // The mixer thread on the real clock: a smoke test of the thread and the ring, with two
 // stalls within the lead. What a busy machine costs in dropouts is not judged here; only
 // that nothing played is lost or out of order, and every silence counted.
@@ -159,79 +139,15 @@ TEST(OutputFeedTest, TheMixerThreadFeedsARealTimeDevice) {
   RampSource source;
   RenderPipeline pipeline(kChannels, nullptr);
   pipeline.SetSource(&source);
-  OutputFeed feed(kChannels, kPeriod, milliseconds(30));
+  OutputFeed feed(kChannels, kPeriod, {.stall = milliseconds(30)});
   feed.Start(&pipeline);
   RampListener listener;
   uint32_t periods = 0;
-  ServeInRealTime(feed, listener, [&] { return periods++ == 120; });
+  ServeInRealTime(feed, kPeriod, listener, [&] { return periods++ == 120; });
   feed.Stop();
   EXPECT_EQ(listener.out_of_order(), 0u);
   EXPECT_EQ(listener.silent_frames(), feed.dropouts().silent_frames());
   EXPECT_EQ(listener.played() + listener.silent_frames(), 120 * kPeriod);
-}
-
-int64_t Nanoseconds(clockid_t clock) {
-  timespec time{};
-  clock_gettime(clock, &time);
-  return time.tv_sec * 1'000'000'000ll + time.tv_nsec;
-}
-
-// Takes 6 ms for every 256 frames, which play for 5.33 ms. Notes the CPU time and the wall
-// time of the thread that renders, from its first render to its last.
-class SlowSource final : public AudioSource {
- public:
-  void Render(float* interleaved, uint32_t sample_count) override {
-    std::fill_n(interleaved, sample_count * kMasterChannelCount, 0.0f);
-    std::this_thread::sleep_for(std::chrono::microseconds(6000 * sample_count / 256));
-    if (std::this_thread::get_id() == start_thread_) {
-      return;  // the first fill, before the mixer thread runs
-    }
-    last_cpu_ = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
-    last_wall_ = Nanoseconds(CLOCK_MONOTONIC);
-    if (first_wall_ == 0) {
-      first_cpu_ = last_cpu_;
-      first_wall_ = last_wall_;
-    }
-  }
-  int64_t cpu() const { return last_cpu_ - first_cpu_; }
-  int64_t wall() const { return last_wall_ - first_wall_; }
-
- private:
-  const std::thread::id start_thread_ = std::this_thread::get_id();
-  int64_t first_cpu_ = 0, first_wall_ = 0, last_cpu_ = 0, last_wall_ = 0;
-};
-
-TEST(OutputFeedTest, AMixSlowerThanRealTimeCostsDropoutsNotTheMixersSleepOrTheStop) {
-  SlowSource source;
-  RenderPipeline pipeline(kChannels, nullptr);
-  pipeline.SetSource(&source);
-  OutputFeed feed(kChannels, kPeriod, milliseconds(0));
-  feed.Start(&pipeline);
-  RampListener listener;
-  std::atomic<bool> serving{true};
-  std::atomic<uint32_t> served{0};
-  std::thread device([&] {
-    ServeInRealTime(feed, listener, [&] {
-      ++served;
-      return !serving.load();
-    });
-  });
-  // Some dropouts, and long enough for the mixer's CPU time to tell (a thousand periods
-  // is only a hang guard). The device goes on playing through Stop, as a device left
-  // running would.
-  while (served.load() < 40 || (feed.dropouts().dropouts() < 3 && served.load() < 1000)) {
-    std::this_thread::sleep_for(milliseconds(5));
-  }
-  EXPECT_GE(feed.dropouts().dropouts(), 3u);
-  auto stopped = std::async(std::launch::async, [&] { feed.Stop(); });
-  const bool prompt = stopped.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-  serving.store(false);  // lets a Stop that waits for the lead come back, so the test ends
-  stopped.wait();
-  device.join();
-  EXPECT_TRUE(prompt) << "Stop waited for a lead that the mix never reaches";
-  EXPECT_LT(source.cpu() * 10, source.wall())
-      << "the mixer thread used " << source.cpu() / 1000000 << " ms of CPU in "
-      << source.wall() / 1000000 << " ms";
 }
 
 // Through SDL's dummy driver, which plays in real time (SDL_AUDIODRIVER=dummy for this
@@ -239,7 +155,7 @@ TEST(OutputFeedTest, AMixSlowerThanRealTimeCostsDropoutsNotTheMixersSleepOrTheSt
 TEST(OutputFeedTest, TheDeviceClockLogsItsDropoutsAtShutDown) {
   AudioLog log;
   sdl::SDLAudioOptions options;
-  options.mixer_stall = milliseconds(120);
+  options.mixer_hooks.stall = milliseconds(120);
   auto system = sdl::SDLAudioSystem::Create(options);
   RampSource source;
   system->SetSource(&source);
@@ -260,6 +176,8 @@ TEST(OutputFeedTest, TheDeviceClockLogsItsDropoutsAtShutDown) {
   ASSERT_EQ(totals.size(), 1u) << "logged once, not again when the system goes";
   EXPECT_TRUE(log.Matching("ran dry 0 times").empty()) << totals[0];
   EXPECT_GE(log.Matching("^warning The audio device ran dry").size(), 1u);
+  EXPECT_TRUE(log.Matching("mixer thread (left|could not leave)").empty())
+      << "a stall costs no CPU time";
 }
 
 }  // namespace

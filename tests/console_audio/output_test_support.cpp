@@ -62,6 +62,18 @@ std::vector<std::string> AudioLog::Matching(const std::string& pattern) const {
   return lines;
 }
 
+void ServeInRealTime(OutputFeed& feed, uint32_t period_frames, RampListener& listener,
+                     const std::function<bool()>& done) {
+  std::vector<float> period(static_cast<size_t>(period_frames) * feed.channel_count());
+  const auto period_time = PlayingTime(period_frames);
+  for (auto next = std::chrono::steady_clock::now(); !done();
+       next = std::max(next + period_time, std::chrono::steady_clock::now())) {
+    std::this_thread::sleep_until(next);
+    feed.Serve(period.data(), period_frames);
+    listener.Play(period.data(), period_frames, feed.channel_count());
+  }
+}
+
 SimulatedDevice::SimulatedDevice(const DeviceSchedule& schedule, std::function<void()> play_period)
     : schedule_(schedule), play_period_(std::move(play_period)) {}
 

@@ -1,5 +1,6 @@
 // Helpers of the device output's tests: a ramp to play and a listener that follows it,
-// the audio log's lines, and simulated time with a device that plays on it.
+// the audio log's lines, a device that plays in real time, and simulated time with a
+// device that plays on it.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +15,7 @@
 
 #include "kiln/audio/audio_system.h"
 #include "kiln/audio/mixer_clock.h"
+#include "kiln/audio/output_feed.h"
 
 namespace kiln::audio::testing {
 
@@ -56,6 +58,12 @@ class AudioLog {
  private:
   std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
 };
+
+// Serves `feed` like a device, one period of `period_frames` at a time in real time, into
+// `listener` until `done` answers true. Like SDL's dummy driver, a late period is not made
+// up for by serving the next ones at once.
+void ServeInRealTime(OutputFeed& feed, uint32_t period_frames, RampListener& listener,
+                     const std::function<bool()>& done);
 
 // Simulated time for an output feed's mixer thread, with a device that plays on it: the
 // mixer's sleeps, and the renders it pays for, move the time on, and each device period

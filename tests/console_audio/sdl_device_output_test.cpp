@@ -1,5 +1,7 @@
 // The SDL device output on a device whose hardware period is not the one it asks for.
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,15 +19,15 @@ using testing::RampListener;
 using testing::RampSource;
 using testing::SimulatedDevice;
 
-// A stereo device that takes 4096 frames a period, on simulated time. Opened for another
-// period without leave to change it, it is re-blocked as SDL does: the callback runs for
-// the period asked for as many times in a row as one hardware period holds.
-class LargePeriodDevice {
+// A stereo device with a hardware period of its own, on simulated time, where the mix
+// takes 40 % of real time. Opened for another period without leave to change it, it is
+// re-blocked as SDL does: the callback runs for the period asked for as many times in a row
+// as one hardware period holds.
+class FakeDevice {
  public:
-  static constexpr uint32_t kHardwarePeriod = 4096;
-
-  explicit LargePeriodDevice(uint32_t periods)
-      : clock_({kHardwarePeriod, 1000, 0.4, periods}, [this] { PlayPeriod(); }) {}
+  FakeDevice(uint32_t hardware_period, uint32_t phase, uint32_t periods)
+      : hardware_period_(hardware_period),
+        clock_({hardware_period, phase, 0.4, periods}, [this] { PlayPeriod(); }) {}
 
   SimulatedDevice& clock() { return clock_; }
   const RampListener& listener() const { return listener_; }
@@ -37,7 +39,7 @@ class LargePeriodDevice {
       *obtained = desired;
       obtained->channels = 2;
       if ((allowed_changes & SDL_AUDIO_ALLOW_SAMPLES_CHANGE) != 0) {
-        obtained->samples = kHardwarePeriod;
+        obtained->samples = static_cast<uint16_t>(hardware_period_);
       }
       callback_ = desired.callback;
       userdata_ = desired.userdata;
@@ -58,13 +60,14 @@ class LargePeriodDevice {
  private:
   void PlayPeriod() {
     buffer_.resize(callback_frames_ * 2);
-    for (uint32_t taken = 0; taken < kHardwarePeriod; taken += callback_frames_) {
+    for (uint32_t taken = 0; taken < hardware_period_; taken += callback_frames_) {
       callback_(userdata_, reinterpret_cast<Uint8*>(buffer_.data()),
                 static_cast<int>(buffer_.size() * sizeof(float)));
       listener_.Play(buffer_.data(), callback_frames_, 2);
     }
   }
 
+  const uint32_t hardware_period_;
   SimulatedDevice clock_;
   SDL_AudioCallback callback_ = nullptr;
   void* userdata_ = nullptr;
@@ -73,27 +76,43 @@ class LargePeriodDevice {
   RampListener listener_;
 };
 
-// The lead follows the period the device has: a period is served whole every time.
-TEST(SDLDeviceOutputTest, ADeviceThatTakes4096FramesAtOnceIsServedWhole) {
-  AudioLog log;
-  constexpr uint32_t kPeriods = 30;
-  LargePeriodDevice device(kPeriods);
-  RampSource source(&device.clock());
-  RenderPipeline pipeline(2, nullptr);
-  pipeline.SetSource(&source);
-  auto output = SDLDeviceOutput::Open(std::chrono::milliseconds(0), device.Calls(), device.clock());
-  ASSERT_NE(output, nullptr);
-  output->Start(&pipeline);
-  device.clock().WaitForLastPeriod();
-  output.reset();
-  EXPECT_EQ(device.listener().silent_frames(), 0u);
-  EXPECT_EQ(device.listener().out_of_order(), 0u);
-  EXPECT_EQ(device.listener().played(), kPeriods * LargePeriodDevice::kHardwarePeriod);
-  EXPECT_EQ(log.Matching("a device period of 4096 frames, 8448 frames \\(176 ms\\) rendered "
-                         "ahead$")
-                .size(),
-            1u);
-  EXPECT_EQ(log.Matching("^info The audio device ran dry 0 times in this run").size(), 1u);
+// The lead follows the period the device has, and never falls below 48 ms: a large period
+// is served whole every time, and on a small one a 30 ms stall is not heard, whatever the
+// device's phase against the mixer's wake-ups.
+TEST(SDLDeviceOutputTest, TheLeadServesTheDevicesOwnPeriod) {
+  struct Case {
+    uint32_t hardware_period;
+    std::chrono::milliseconds stall;
+    uint32_t periods;  // played: for a stall, a second and then 60 periods past it
+    const char* logged_lead;
+  } cases[] = {
+      {4096, std::chrono::milliseconds(0), 30,
+       "a device period of 4096 frames, 8448 frames "
+       "\\(176 ms\\) rendered ahead$"},
+      {256, std::chrono::milliseconds(30), 188 + 60,
+       "a device period of 256 frames, 2304 frames \\(48 ms\\) rendered ahead$"},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t phase = 0; phase < c.hardware_period; phase += c.hardware_period / 8) {
+      SCOPED_TRACE(std::to_string(c.hardware_period) + "-frame period, phase " +
+                   std::to_string(phase));
+      AudioLog log;
+      FakeDevice device(c.hardware_period, phase, c.periods);
+      RampSource source(&device.clock());
+      RenderPipeline pipeline(2, nullptr);
+      pipeline.SetSource(&source);
+      auto output = SDLDeviceOutput::Open({.stall = c.stall}, device.Calls(), device.clock());
+      ASSERT_NE(output, nullptr);
+      output->Start(&pipeline);
+      device.clock().WaitForLastPeriod();
+      output.reset();
+      EXPECT_EQ(device.listener().silent_frames(), 0u);
+      EXPECT_EQ(device.listener().out_of_order(), 0u);
+      EXPECT_EQ(device.listener().played(), c.periods * c.hardware_period);
+      EXPECT_EQ(log.Matching(c.logged_lead).size(), 1u);
+      EXPECT_EQ(log.Matching("^info The audio device ran dry 0 times in this run").size(), 1u);
+    }
+  }
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ TEST(TestHooks, HooksThatCannotWriteStopStartUp) {
        "--kiln_audio_capture cannot write a_folder: it is a folder"},
       {{"--kiln_input_script=a_folder"}, "Input script a_folder: cannot be read"},
       {{"--kiln_exit_after_frames=-1"}, "bad value '-1' for flag --kiln_exit_after_frames"},
+      {{"--kiln_audio_mix_cost_percent=1001"},
+       "bad value '1001' for flag --kiln_audio_mix_cost_percent"},
       {{"-help"}, "unknown option -help (flags start with --)"},
       {{"-fullscreen"}, "unknown option -fullscreen (flags start with --)"},
       {{"help"}, "unexpected argument 'help'"},

@@ -1,5 +1,6 @@
 #include "kiln/audio/sdl/sdl_audio_system.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -8,9 +9,9 @@
 
 namespace {
 
-std::optional<std::string> StallRange(const int32_t& value) {
+std::optional<std::string> ZeroTo1000(const int32_t& value) {
   if (value < 0 || value > 1000) {
-    return "must be 0 to 1000 (milliseconds of each second)";
+    return "must be 0 to 1000";
   }
   return std::nullopt;
 }
@@ -20,7 +21,12 @@ std::optional<std::string> StallRange(const int32_t& value) {
 KILN_DEFINE_FLAG(int32_t, kiln_audio_stall_ms, 0, "Testing",
                  "The audio mixer thread sleeps this many milliseconds once a second (0: never), "
                  "to show what the output's lead rides out.",
-                 kiln::cvar::kLifecycleStartup, &StallRange);
+                 kiln::cvar::kLifecycleStartup, &ZeroTo1000);
+KILN_DEFINE_FLAG(int32_t, kiln_audio_mix_cost_percent, 0, "Testing",
+                 "Each chunk the audio mixer thread renders costs this percentage of the time "
+                 "it plays, in the thread's own CPU time (0: no cost added; over 100: a mix "
+                 "slower than real time).",
+                 kiln::cvar::kLifecycleStartup, &ZeroTo1000);
 
 namespace kiln::audio::sdl {
 
@@ -28,7 +34,8 @@ std::unique_ptr<AudioSystem> SDLAudioSystem::Create() {
   SDLAudioOptions options;
   options.clock = FLAGS_kiln_unpaced.get() ? AudioClock::kGameTime : AudioClock::kDevice;
   options.capture_path = FLAGS_kiln_audio_capture.get();
-  options.mixer_stall = std::chrono::milliseconds(FLAGS_kiln_audio_stall_ms.get());
+  options.mixer_hooks.stall = std::chrono::milliseconds(FLAGS_kiln_audio_stall_ms.get());
+  options.mixer_hooks.cost_percent = static_cast<uint32_t>(FLAGS_kiln_audio_mix_cost_percent.get());
   return Create(options);
 }
 
@@ -36,7 +43,7 @@ std::unique_ptr<AudioSystem> SDLAudioSystem::Create(const SDLAudioOptions& optio
   std::unique_ptr<SDLAudioSystem> system(new SDLAudioSystem(options.clock));
   uint32_t channels = options.output_channels == kMasterChannelCount ? kMasterChannelCount : 2;
   if (options.clock == AudioClock::kDevice) {
-    system->device_ = SDLDeviceOutput::Open(options.mixer_stall);
+    system->device_ = SDLDeviceOutput::Open(options.mixer_hooks);
     if (system->device_ != nullptr) {
       channels = system->device_->channel_count();
     }
@@ -87,7 +94,7 @@ bool SDLAudioSystem::Render(uint32_t sample_count) {
 
 void SDLAudioSystem::LogRunTotals() {
   if (device_ != nullptr) {
-    device_->LogDropoutTotal();
+    device_->LogRunTotals();
   }
 }
 

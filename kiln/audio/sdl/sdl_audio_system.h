@@ -4,10 +4,10 @@
 //   with no device, so headless captures are the same on every machine;
 // - manual: only Render renders, for deterministic tests.
 // The kiln_audio_capture flag (or the options' path) writes what is rendered to a WAV; the
-// kiln_audio_stall_ms flag (or the options' stall) stalls the device clock's mixer thread.
+// kiln_audio_stall_ms and kiln_audio_mix_cost_percent flags (or the options' mixer hooks)
+// stall the device clock's mixer thread and make its mix cost CPU time.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -25,16 +25,17 @@ struct SDLAudioOptions {
   std::string capture_path;  // empty: no capture
   // Output channels of the game-time and manual clocks (2 or 6); a device decides its own.
   uint32_t output_channels = 2;
-  // Device clock: the mixer thread sleeps this long once a second (zero: never), to show
-  // what the output's lead rides out.
-  std::chrono::milliseconds mixer_stall{0};
+  // Device clock: the mixer thread's stall and mix cost, to show what the output's lead
+  // rides out and what a mix slower than real time costs.
+  MixerTestHooks mixer_hooks;
 };
 
 class SDLAudioSystem final : public AudioSystem {
  public:
-  // The clock, capture and stall from the runtime flags: game time under kiln_unpaced,
-  // otherwise the device; the capture from kiln_audio_capture, the mixer stall from
-  // kiln_audio_stall_ms. Never fails.
+  // The clock, capture and mixer hooks from the runtime flags: game time under
+  // kiln_unpaced, otherwise the device; the capture from kiln_audio_capture, the mixer
+  // stall from kiln_audio_stall_ms and its cost from kiln_audio_mix_cost_percent. Never
+  // fails.
   static std::unique_ptr<AudioSystem> Create();
   static std::unique_ptr<AudioSystem> Create(const SDLAudioOptions& options);
   ~SDLAudioSystem() override;

@@ -16,17 +16,17 @@ uint32_t Category() {
 
 }  // namespace
 
-std::unique_ptr<SDLDeviceOutput> SDLDeviceOutput::Open(std::chrono::milliseconds mixer_stall,
+std::unique_ptr<SDLDeviceOutput> SDLDeviceOutput::Open(const MixerTestHooks& mixer_hooks,
                                                        SDLDeviceCalls calls,
                                                        MixerClock& mixer_clock) {
   std::unique_ptr<SDLDeviceOutput> output(new SDLDeviceOutput(std::move(calls)));
-  if (!output->OpenDevice(mixer_stall, mixer_clock)) {
+  if (!output->OpenDevice(mixer_hooks, mixer_clock)) {
     return nullptr;
   }
   return output;
 }
 
-bool SDLDeviceOutput::OpenDevice(std::chrono::milliseconds mixer_stall, MixerClock& mixer_clock) {
+bool SDLDeviceOutput::OpenDevice(const MixerTestHooks& mixer_hooks, MixerClock& mixer_clock) {
   subsystem_counted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (!subsystem_counted_) {
     KILN_LOG_WARN(Category(), "SDL audio did not start: {}", SDL_GetError());
@@ -55,7 +55,7 @@ bool SDLDeviceOutput::OpenDevice(std::chrono::milliseconds mixer_stall, MixerClo
     return false;
   }
   feed_ =
-      std::make_unique<OutputFeed>(obtained.channels, obtained.samples, mixer_stall, mixer_clock);
+      std::make_unique<OutputFeed>(obtained.channels, obtained.samples, mixer_hooks, mixer_clock);
   KILN_LOG_INFO(Category(),
                 "Audio output: SDL driver {}, {} channels at {} Hz, a device period of {} frames, "
                 "{} frames ({} ms) rendered ahead",
@@ -103,16 +103,17 @@ SDLDeviceOutput::~SDLDeviceOutput() {
   } else {
     SDL_AudioQuit();
   }
-  feed_->dropouts().LogTotal();
+  LogRunTotals();
 }
 
 void SDLDeviceOutput::Start(RenderPipeline* pipeline) {
   feed_->Start(pipeline);
-  reporter_ = std::make_unique<DropoutReporter>(feed_->dropouts());
+  reporter_ = std::make_unique<DropoutReporter>(feed_->dropouts(), feed_->mixer_priority());
   calls_.pause(device_, 0);
 }
 
-void SDLDeviceOutput::LogDropoutTotal() {
+void SDLDeviceOutput::LogRunTotals() {
+  feed_->mixer_priority().ReportLeft();
   feed_->dropouts().LogTotal();
 }
 

@@ -2,10 +2,9 @@
 // lock-free ring. The device is opened with the period its hardware really has, and the
 // feed's lead follows that period. The device callback only pops from the ring: it never
 // takes a lock, and it plays silence (a counted dropout) when the mixer falls behind; an
-// ordinary thread reports the dropouts.
+// ordinary thread reports the dropouts, and the mixer leaving real-time priority.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,13 +34,13 @@ class SDLDeviceOutput {
  public:
   // Opens the default device with 6 or 2 channels; when none opens, falls back to SDL's
   // dummy driver. Returns null (after logging) only when not even that opens.
-  // `mixer_stall` is the feed's test hook (zero: none); `calls` and `mixer_clock` let a
-  // test stand in a device and the time of its own.
-  static std::unique_ptr<SDLDeviceOutput> Open(std::chrono::milliseconds mixer_stall,
+  // `mixer_hooks` are the feed's test hooks; `calls` and `mixer_clock` let a test stand in
+  // a device and the time of its own.
+  static std::unique_ptr<SDLDeviceOutput> Open(const MixerTestHooks& mixer_hooks,
                                                SDLDeviceCalls calls = {},
                                                MixerClock& mixer_clock = RealMixerClock());
-  // Pauses the device, stops the mixer thread and closes the device, then logs the
-  // dropout total unless it was.
+  // Pauses the device, stops the mixer thread and closes the device, then logs the run's
+  // totals unless they were.
   ~SDLDeviceOutput();
   SDLDeviceOutput(const SDLDeviceOutput&) = delete;
   SDLDeviceOutput& operator=(const SDLDeviceOutput&) = delete;
@@ -53,12 +52,13 @@ class SDLDeviceOutput {
   // destroyed.
   void Start(RenderPipeline* pipeline);
 
-  // Logs the dropouts counted so far, once.
-  void LogDropoutTotal();
+  // Warns that the mixer left its priority if that is not reported yet, and logs the
+  // dropouts counted so far, once.
+  void LogRunTotals();
 
  private:
   explicit SDLDeviceOutput(SDLDeviceCalls calls) : calls_(std::move(calls)) {}
-  bool OpenDevice(std::chrono::milliseconds mixer_stall, MixerClock& mixer_clock);
+  bool OpenDevice(const MixerTestHooks& mixer_hooks, MixerClock& mixer_clock);
   SDL_AudioDeviceID OpenWithChannels(uint8_t channels, int allowed_changes,
                                      SDL_AudioSpec* obtained);
   SDL_AudioDeviceID OpenSixOrStereo(SDL_AudioSpec* obtained);

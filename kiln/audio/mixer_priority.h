@@ -1,0 +1,49 @@
+// The mixer thread's priority. It asks for real-time priority as it starts (else SDL's
+// highest), and gives it up for good once its own work falls behind real time: a mix that
+// cannot keep up would otherwise hold most of a core ahead of every game thread, just when
+// the sound is broken anyway. The mixer thread changes its own priority and only records
+// what happened; ordinary threads log it, so it never formats or flushes a log line.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "kiln/audio/mixer_load.h"
+
+namespace kiln::audio {
+
+class MixerPriority {
+ public:
+  // Mixer thread, as it starts.
+  void Raise();
+  // The thread that started the mixer, once Raise has returned: what the mixer got, and
+  // why not more.
+  void LogRaised() const;
+
+  // Mixer thread: whether it runs above the normal priority.
+  bool raised() const { return raised_; }
+  // Mixer thread, while raised: back to the normal priority for good, because `window`
+  // took more CPU time than its audio plays for.
+  void Leave(const MixerLoad::Window& window);
+
+  // Any thread: once the mixer has left its priority, warns of it with the figures that
+  // decided it; only the first call after that logs.
+  void ReportLeft();
+
+ private:
+  enum Level { kRealTime, kRaised, kNormal };
+
+  // The mixer thread's own; the others read them once Raise has returned, or once left_
+  // is set.
+  Level level_ = kNormal;
+  bool raised_ = false;
+  int real_time_refused_ = 0;  // the error of the real-time request
+  std::string raise_refused_;  // SDL's error, read on the thread whose error it is
+  MixerLoad::Window left_window_{};
+  std::string leave_refused_;  // why going back to the normal priority failed
+
+  std::atomic<bool> left_{false};
+  std::atomic<bool> reported_{false};
+};
+
+}  // namespace kiln::audio

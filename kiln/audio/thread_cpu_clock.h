@@ -1,0 +1,14 @@
+// The calling thread's own CPU clock (CLOCK_THREAD_CPUTIME_ID): the time it spent working,
+// not the time it slept, waited or stood preempted.
+#pragma once
+
+#include <chrono>
+
+namespace kiln::audio {
+
+std::chrono::nanoseconds ThreadCpuTime();
+
+// Works until the calling thread's CPU clock reads `until`.
+void SpendThreadCpuUntil(std::chrono::nanoseconds until);
+
+}  // namespace kiln::audio
