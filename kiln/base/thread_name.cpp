@@ -13,13 +13,18 @@ void SetCurrentThreadName(std::string_view name) {
   pthread_setname_np(pthread_self(), text);
 }
 
-ScopedThreadName::ScopedThreadName(std::string_view name) {
-  pthread_getname_np(pthread_self(), previous_, sizeof(previous_));
+std::string CurrentThreadName() {
+  char text[kMaxThreadNameLength + 1] = {};
+  pthread_getname_np(pthread_self(), text, sizeof(text));
+  return text;
+}
+
+ScopedThreadName::ScopedThreadName(std::string_view name) : previous_(CurrentThreadName()) {
   SetCurrentThreadName(name);
 }
 
 ScopedThreadName::~ScopedThreadName() {
-  pthread_setname_np(pthread_self(), previous_);
+  SetCurrentThreadName(previous_);
 }
 
 }  // namespace kiln

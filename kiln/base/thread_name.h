@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kiln {
@@ -13,6 +14,9 @@ inline constexpr size_t kMaxThreadNameLength = 15;
 // Names the calling thread `name`, cut to its first kMaxThreadNameLength bytes: the system
 // refuses a longer name outright.
 void SetCurrentThreadName(std::string_view name);
+
+// The name the calling thread runs under.
+std::string CurrentThreadName();
 
 // Names the calling thread `name` while it lives, then gives the thread its name back. A
 // thread starts under its starter's name, so the threads a library starts meanwhile and
@@ -25,7 +29,7 @@ class ScopedThreadName {
   ScopedThreadName& operator=(const ScopedThreadName&) = delete;
 
  private:
-  char previous_[kMaxThreadNameLength + 1] = {};
+  const std::string previous_;
 };
 
 }  // namespace kiln

@@ -1,7 +1,6 @@
 // Kernel wrappers on guest threads: threads, events, waits, critical sections, the clocks
 // on game time, and what terminating the title does to sleeping and waiting threads.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <string>
@@ -13,6 +12,7 @@
 #include "console/kernel/threads.h"
 #include "console/kernel/waits.h"
 #include "console/kernel/win32_errors.h"
+#include "kiln/base/thread_name.h"
 #include "kiln/chrono/frame_clock.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/system/xthread.h"
@@ -56,23 +56,16 @@ class UnpacedClock {
   }
 };
 
-// The name the calling thread runs under.
-std::string CurrentThreadName() {
-  char name[16] = {};
-  pthread_getname_np(pthread_self(), name, sizeof(name));
-  return name;
-}
-
 TEST_F(KernelTest, ThreadsStartAtTheirTableAddressUnderTheirNamesAndCanBeWaitedFor) {
   std::atomic<uint32_t> seen{0};
   std::string name;
   std::string creator_name;
   uint32_t body = AddBody([&] {
     seen = 7;
-    name = CurrentThreadName();
+    name = kiln::CurrentThreadName();
   });
   RunOnGuestThread([&] {
-    creator_name = CurrentThreadName();
+    creator_name = kiln::CurrentThreadName();
     Handle thread = CreateThread(0, kBodyAddress, body, "test body");
     ASSERT_NE(thread, kNullHandle);
     EXPECT_EQ(WaitForSingleObject(thread, kInfinite), kWaitObject0);

@@ -1,5 +1,3 @@
-#include <pthread.h>
-
 #include <string>
 #include <thread>
 
@@ -9,12 +7,6 @@
 
 namespace kiln {
 namespace {
-
-std::string CurrentThreadName() {
-  char text[16] = {};
-  pthread_getname_np(pthread_self(), text, sizeof(text));
-  return text;
-}
 
 // The name a fresh thread has after naming itself `name`.
 std::string NameTakenBy(std::string_view name) {
