@@ -35,10 +35,11 @@ endfunction()
 set(STARVANE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 include(${CMAKE_CURRENT_LIST_DIR}/StarvaneTestSchedule.cmake)
 
-# starvane_add_test(name SOURCES ... DEPS ... [HEAVY regex] [PROPERTIES ...]): one GoogleTest
-# program per subsystem; its tests whose names match HEAVY are scheduled as heavy.
+# starvane_add_test(name SOURCES ... DEPS ... [HEAVY regex] [REAL_TIME regex] [PROPERTIES ...]):
+# one GoogleTest program per subsystem; its tests whose names match HEAVY are scheduled as
+# heavy, and those matching REAL_TIME as holding a core at real-time priority.
 function(starvane_add_test name)
-  cmake_parse_arguments(ARG "" "HEAVY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "HEAVY;REAL_TIME" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE starvane_options ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   # Listing the tests takes a second; the limit only stops a build that hangs there.
@@ -54,6 +55,8 @@ function(starvane_add_test name)
     "foreach(test IN LISTS ${name}_TESTS)\n"
     "  if(NOT [==[${ARG_HEAVY}]==] STREQUAL \"\" AND test MATCHES [==[${ARG_HEAVY}]==])\n"
     "    starvane_schedule_test(\"\${test}\" HEAVY)\n"
+    "  elseif(NOT [==[${ARG_REAL_TIME}]==] STREQUAL \"\" AND test MATCHES [==[${ARG_REAL_TIME}]==])\n"
+    "    starvane_schedule_test(\"\${test}\" REAL_TIME)\n"
     "  else()\n"
     "    starvane_schedule_test(\"\${test}\")\n"
     "  endif()\n"

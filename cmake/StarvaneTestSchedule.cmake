@@ -8,16 +8,22 @@
 # sound and leaderboard runs, the golden replay) declare the cores they keep busy, so a
 # parallel ctest does not stack them all at once, and their cost, so they start first.
 # The software rasteriser draws with two threads: the frames are the same for any count,
-# and tests side by side do not multiply its threads.
+# and tests side by side do not multiply its threads. Tests whose mixer keeps a core busy at
+# real-time priority declare that core beside the one they run on: a real-time thread
+# takes its core ahead of any test that ctest would start there.
 set(STARVANE_TEST_TIMEOUT 600)
 set(STARVANE_HEAVY_TEST_TIMEOUT 1800)
 set(STARVANE_HEAVY_TEST_PROCESSORS 2)
 set(STARVANE_HEAVY_TEST_COST 1000)
+set(STARVANE_REAL_TIME_TEST_PROCESSORS 2)
 
-# starvane_schedule_test(test [HEAVY])
+# starvane_schedule_test(test [HEAVY | REAL_TIME])
 function(starvane_schedule_test test)
-  cmake_parse_arguments(ARG "HEAVY" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "HEAVY;REAL_TIME" "" "" ${ARGN})
   set(timeout ${STARVANE_TEST_TIMEOUT})
+  if(ARG_REAL_TIME)
+    set_tests_properties("${test}" PROPERTIES PROCESSORS ${STARVANE_REAL_TIME_TEST_PROCESSORS})
+  endif()
   if(ARG_HEAVY)
     set(timeout ${STARVANE_HEAVY_TEST_TIMEOUT})
     set_tests_properties("${test}" PROPERTIES
