@@ -17,6 +17,9 @@ namespace {
 // stall of the mixer heard.
 constexpr uint32_t kMinimumLeadFrames = 2304;
 
+// What the mixer thread sleeps at least between passes.
+constexpr MixerClock::Clock::duration kMinimumRest = std::chrono::microseconds(500);
+
 uint32_t LeadFrames(uint32_t device_period_frames) {
   return std::max(2 * device_period_frames + OutputFeed::kMixChunkFrames, kMinimumLeadFrames);
 }
@@ -92,6 +95,7 @@ void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
   MixerLoad load(ThreadCpuTime());
   auto next_stall = clock_.Now() + std::chrono::seconds(1);
   while (!stopping_.load()) {
+    const auto pass_start = clock_.Now();
     const uint32_t rendered = TopUp(pipeline, chunk.data());
     // Judged on the thread's CPU clock, not on `clock_`: what the mix costs is the work,
     // and neither a stall nor a simulated device's time is.
@@ -106,8 +110,11 @@ void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
       next_stall = now + std::chrono::seconds(1);
     }
     // On a timer rather than woken by the callback: the mixer then tops up the lead
-    // whenever the device has taken from it, however late the device's thread runs.
-    clock_.SleepFor(refill_interval_);
+    // whenever the device has taken from it, however late the device's thread runs. The
+    // next pass is due an interval after this one began, so that the pass's own time does
+    // not add to the wait, and never sooner than a short rest after this one ended, so a
+    // mix slower than real time still lets other threads run.
+    clock_.SleepFor(std::max(pass_start + refill_interval_ - clock_.Now(), kMinimumRest));
   }
 }
 

@@ -132,6 +132,21 @@ TEST(OutputFeedTest, AStallBeyondTheLeadIsCountedAndReported) {
   EXPECT_EQ(log.Matching("ran dry " + std::to_string(dropouts) + " times in this run").size(), 1u);
 }
 
+// A mix that takes 90 % of real time, the most that a real-time thread can count on the
+// kernel giving it with a margin, keeps the device fed whatever its phase: a pass is due
+// an interval after the last one began, so the pass's own time does not make the wait
+// longer.
+TEST(OutputFeedTest, AMixAt90PercentOfRealTimeNeverRunsTheDeviceDry) {
+  constexpr uint32_t kPeriods = 10 * kSampleRate / kPeriod;
+  for (uint32_t phase = 0; phase < kPeriod; phase += 128) {
+    SimulatedRun run({kPeriod, phase, 0.9, kPeriods}, milliseconds(0));
+    run.Play();
+    EXPECT_EQ(run.feed.dropouts().dropouts(), 0u) << "device phase " << phase << " frames";
+    EXPECT_EQ(run.listener.out_of_order(), 0u);
+    EXPECT_EQ(run.listener.played(), kPeriods * kPeriod);
+  }
+}
+
 // The mixer thread on the real clock: a smoke test of the thread and the ring, with two
 // stalls within the lead. What a busy machine costs in dropouts is not judged here; only
 // that nothing played is lost or out of order, and every silence counted.
