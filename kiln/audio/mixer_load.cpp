@@ -3,18 +3,22 @@
 namespace kiln::audio {
 
 std::optional<MixerLoad::Window> MixerLoad::Rendered(uint32_t frames,
-                                                     std::chrono::nanoseconds cpu_now) {
+                                                     std::chrono::nanoseconds cpu_now,
+                                                     uint64_t dropouts_now) {
   window_frames_ += frames;
-  if (window_frames_ < kWindowFrames) {
+  const Window window{cpu_now - window_start_, PlayingTime(window_frames_),
+                      dropouts_now - window_dropouts_start_};
+  if (window.cpu < kWindow && window.audio < kWindow) {
     return std::nullopt;
   }
-  const Window window{cpu_now - window_start_, PlayingTime(window_frames_)};
   window_start_ = cpu_now;
+  window_dropouts_start_ = dropouts_now;
   window_frames_ = 0;
-  if (window.cpu <= window.audio) {
-    return std::nullopt;
+  const bool near_real_time = window.cpu * 100 >= window.audio * kNearRealTimePercent;
+  if (window.slower_than_real_time() || (window.dropouts > 0 && near_real_time)) {
+    return window;
   }
-  return window;
+  return std::nullopt;
 }
 
 }  // namespace kiln::audio

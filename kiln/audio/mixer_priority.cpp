@@ -1,10 +1,14 @@
 #include "kiln/audio/mixer_priority.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "kiln/logging/logging.h"
 
@@ -22,6 +26,24 @@ int64_t Milliseconds(std::chrono::nanoseconds time) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
 }
 
+bool IsRealTime(int policy) {
+  return policy == SCHED_FIFO || policy == SCHED_RR;
+}
+
+// Linux gives each thread its own nice value.
+int CurrentNice() {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  return errno == 0 ? nice : 0;
+}
+
+std::string WhyLeft(const MixerLoad::Window& window) {
+  if (window.slower_than_real_time()) {
+    return "slower than real time";
+  }
+  return fmt::format("near real time, and the device ran dry {} times meanwhile", window.dropouts);
+}
+
 }  // namespace
 
 // The mixer competes with whatever else the machine runs. A real-time policy wakes it
@@ -30,6 +52,7 @@ int64_t Milliseconds(std::chrono::nanoseconds time) {
 // priority (a lower nice value, or one granted by RealtimeKit) is next, and where that is
 // refused too the mixer keeps the normal priority.
 void MixerPriority::Raise() {
+  nice_before_ = CurrentNice();
   sched_param parameters{};
   parameters.sched_priority = kMixerRealTimePriority;
   real_time_refused_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameters);
@@ -61,18 +84,51 @@ void MixerPriority::LogRaised() const {
   }
 }
 
+// SDL undoes its own raise; a real-time policy left after that (ours, or the SCHED_RR
+// that SDL's raise gets from RealtimeKit where SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL is
+// set, which SDL's normal priority leaves in place) is read back from the kernel and
+// ended here.
 void MixerPriority::Leave(const MixerLoad::Window& window) {
-  if (level_ == kRealTime) {
+  if (level_ == kRaised && SDL_SetThreadPriority(SDL_THREAD_PRIORITY_NORMAL) != 0) {
+    leave_refused_ = SDL_GetError();
+  }
+  if (IsRealTime(CurrentScheduling().policy)) {
     const sched_param parameters{};
     if (const int refused = pthread_setschedparam(pthread_self(), SCHED_OTHER, &parameters)) {
       leave_refused_ = std::strerror(refused);
     }
-  } else if (SDL_SetThreadPriority(SDL_THREAD_PRIORITY_NORMAL) != 0) {
-    leave_refused_ = SDL_GetError();
   }
+  after_leaving_ = CurrentScheduling();
   raised_ = false;
   left_window_ = window;
   left_.store(true, std::memory_order_release);
+}
+
+MixerPriority::Scheduling MixerPriority::CurrentScheduling() {
+  Scheduling scheduling;
+  scheduling.policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+  sched_param parameters{};
+  if (sched_getparam(0, &parameters) == 0) {
+    scheduling.priority = parameters.sched_priority;
+  }
+  scheduling.nice = CurrentNice();
+  return scheduling;
+}
+
+std::string MixerPriority::Describe(const Scheduling& scheduling) const {
+  switch (scheduling.policy) {
+    case SCHED_FIFO:
+      return fmt::format("SCHED_FIFO {}", scheduling.priority);
+    case SCHED_RR:
+      return fmt::format("SCHED_RR {}", scheduling.priority);
+    case SCHED_OTHER:
+      if (scheduling.nice == nice_before_) {
+        return "normal priority";
+      }
+      return fmt::format("SCHED_OTHER at nice {}", scheduling.nice);
+    default:
+      return fmt::format("scheduling policy {} at nice {}", scheduling.policy, scheduling.nice);
+  }
 }
 
 void MixerPriority::ReportLeft() {
@@ -80,18 +136,14 @@ void MixerPriority::ReportLeft() {
     return;
   }
   const char* level = level_ == kRealTime ? "real-time" : "raised";
-  if (leave_refused_.empty()) {
-    KILN_LOG_WARN(Category(),
-                  "The audio mixer thread left {} priority: it took {} ms of CPU time to mix {} "
-                  "ms of audio, slower than real time; it mixes on at normal priority",
-                  level, Milliseconds(left_window_.cpu), Milliseconds(left_window_.audio));
-  } else {
-    KILN_LOG_WARN(Category(),
-                  "The audio mixer thread could not leave {} priority ({}): it took {} ms of CPU "
-                  "time to mix {} ms of audio, slower than real time",
-                  level, leave_refused_, Milliseconds(left_window_.cpu),
-                  Milliseconds(left_window_.audio));
-  }
+  const std::string figures = fmt::format("it took {} ms of CPU time to mix {} ms of audio, {}",
+                                          Milliseconds(left_window_.cpu),
+                                          Milliseconds(left_window_.audio), WhyLeft(left_window_));
+  const bool left = leave_refused_.empty() && !IsRealTime(after_leaving_.policy);
+  const std::string refused = leave_refused_.empty() ? "" : fmt::format(" ({})", leave_refused_);
+  KILN_LOG_WARN(Category(), "The audio mixer thread {} {} priority{}: {}; it mixes on at {}",
+                left ? "left" : "could not leave", level, refused, figures,
+                Describe(after_leaving_));
 }
 
 }  // namespace kiln::audio

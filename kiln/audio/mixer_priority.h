@@ -1,8 +1,8 @@
 // The mixer thread's priority. It asks for real-time priority as it starts (else SDL's
-// highest), and gives it up for good once its own work falls behind real time: a mix that
-// cannot keep up would otherwise hold most of a core ahead of every game thread, just when
-// the sound is broken anyway. The mixer thread changes its own priority and only records
-// what happened; ordinary threads log it, so it never formats or flushes a log line.
+// highest), and gives it up for good once its own work leaves the device without sound: a
+// mix that cannot keep up would otherwise hold most of a core ahead of every game thread,
+// just when the sound is broken anyway. The mixer thread changes its own priority and only
+// records what happened; ordinary threads log it, so it never formats or flushes a log line.
 #pragma once
 
 #include <atomic>
@@ -22,25 +22,37 @@ class MixerPriority {
 
   // Mixer thread: whether it runs above the normal priority.
   bool raised() const { return raised_; }
-  // Mixer thread, while raised: back to the normal priority for good, because `window`
-  // took more CPU time than its audio plays for.
+  // Mixer thread, while raised: back to the normal priority for good, because of what
+  // `window` cost; then reads back what the thread runs at.
   void Leave(const MixerLoad::Window& window);
 
   // Any thread: once the mixer has left its priority, warns of it with the figures that
-  // decided it; only the first call after that logs.
+  // decided it and what the thread runs at since; only the first call after that logs.
   void ReportLeft();
 
  private:
   enum Level { kRealTime, kRaised, kNormal };
 
+  // What the calling thread runs at, as the kernel has it.
+  struct Scheduling {
+    int policy = 0;    // without SCHED_RESET_ON_FORK
+    int priority = 0;  // under a real-time policy
+    int nice = 0;
+  };
+  static Scheduling CurrentScheduling();
+  // "normal priority" where the thread runs as it did before Raise.
+  std::string Describe(const Scheduling& scheduling) const;
+
   // The mixer thread's own; the others read them once Raise has returned, or once left_
   // is set.
   Level level_ = kNormal;
   bool raised_ = false;
+  int nice_before_ = 0;        // the thread's nice value before Raise
   int real_time_refused_ = 0;  // the error of the real-time request
   std::string raise_refused_;  // SDL's error, read on the thread whose error it is
   MixerLoad::Window left_window_{};
   std::string leave_refused_;  // why going back to the normal priority failed
+  Scheduling after_leaving_;
 
   std::atomic<bool> left_{false};
   std::atomic<bool> reported_{false};

@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include "kiln/audio/mixer_load.h"
 #include "kiln/audio/thread_cpu_clock.h"
 #include "kiln/base/thread_name.h"
 
@@ -42,7 +41,7 @@ OutputFeed::~OutputFeed() {
 
 void OutputFeed::Start(RenderPipeline* pipeline) {
   std::vector<float> chunk(kMixChunkFrames * ring_.channel_count());
-  TopUp(pipeline, chunk.data());
+  TopUp(pipeline, chunk.data(), nullptr);
   // The device starts only once the mixer thread runs: starting a thread can take longer
   // than the lead on a busy machine.
   std::latch running(1);
@@ -68,16 +67,16 @@ void OutputFeed::Stop() {
 
 // What the device takes while the pass renders waits for the next pass: chasing it would
 // keep a mix slower than real time rendering for ever.
-uint32_t OutputFeed::TopUp(RenderPipeline* pipeline, float* chunk) {
-  uint32_t rendered = 0;
+void OutputFeed::TopUp(RenderPipeline* pipeline, float* chunk, MixerLoad* load) {
   for (uint32_t missing = lead_frames_ - ring_.queued_frames(); missing > 0 && !stopping_.load();) {
     const uint32_t count = std::min(missing, kMixChunkFrames);
     RenderChunk(pipeline, chunk, count);
     ring_.Push(chunk, count);
     missing -= count;
-    rendered += count;
+    if (load != nullptr) {
+      Judge(*load, count);
+    }
   }
-  return rendered;
 }
 
 void OutputFeed::RenderChunk(RenderPipeline* pipeline, float* chunk, uint32_t frames) {
@@ -90,20 +89,25 @@ void OutputFeed::RenderChunk(RenderPipeline* pipeline, float* chunk, uint32_t fr
   SpendThreadCpuUntil(started + PlayingTime(frames) * hooks_.cost_percent / 100);
 }
 
+// Judged on the thread's CPU clock, not on `clock_`: what the mix costs is the work, and
+// neither a stall, a sleep inside the source nor a simulated device's time is. Chunk by
+// chunk, so that a long pass of a slow mix leaves its priority as soon as it is judged.
+void OutputFeed::Judge(MixerLoad& load, uint32_t frames) {
+  if (!mixer_priority_.raised()) {
+    return;
+  }
+  if (const auto window = load.Rendered(frames, ThreadCpuTime(), dropouts_.dropouts())) {
+    mixer_priority_.Leave(*window);
+  }
+}
+
 void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
   std::vector<float> chunk(kMixChunkFrames * ring_.channel_count());
-  MixerLoad load(ThreadCpuTime());
+  MixerLoad load(ThreadCpuTime(), dropouts_.dropouts());
   auto next_stall = clock_.Now() + std::chrono::seconds(1);
   while (!stopping_.load()) {
     const auto pass_start = clock_.Now();
-    const uint32_t rendered = TopUp(pipeline, chunk.data());
-    // Judged on the thread's CPU clock, not on `clock_`: what the mix costs is the work,
-    // and neither a stall nor a simulated device's time is.
-    if (mixer_priority_.raised()) {
-      if (const auto window = load.Rendered(rendered, ThreadCpuTime())) {
-        mixer_priority_.Leave(*window);
-      }
-    }
+    TopUp(pipeline, chunk.data(), &load);
     const auto now = clock_.Now();
     if (hooks_.stall.count() > 0 && now >= next_stall) {
       clock_.SleepFor(hooks_.stall);

@@ -7,11 +7,13 @@
 // issues them when it converts the device's rate), and a chunk may still be in the mixer's
 // hands when it does; whatever the period, a 30 ms stall of a mixer whose mix takes 40 %
 // of real time is not heard. The mixer thread tops the lead up every quarter period, no
-// more often than every 5.3 ms: one pass renders at most what the lead lacked when the
-// pass began, then sleeps, so a mix slower than real time costs dropouts, never a prompt
-// Stop. The mixer thread asks for real-time priority, and gives it up for good once a
-// second of the audio it rendered took more of its CPU time than that audio plays for: a
-// mix slower than real time then holds a core only as an ordinary thread does.
+// more often than every 5.3 ms, each pass due that long after the last one began, so the
+// feed keeps up with any mix faster than real time that gets its CPU (one at 90 % of real
+// time keeps the device fed at every phase). A pass renders at most what the lead lacked when it
+// began, then rests at least 0.5 ms, so a mix slower than real time costs dropouts, never
+// a prompt Stop. The mixer thread asks for real-time priority and gives it up for good
+// once its own work leaves the device dry (mixer_load.h): such a mix then holds a core
+// only as an ordinary thread does.
 #pragma once
 
 #include <atomic>
@@ -21,6 +23,7 @@
 
 #include "kiln/audio/dropout_counter.h"
 #include "kiln/audio/mixer_clock.h"
+#include "kiln/audio/mixer_load.h"
 #include "kiln/audio/mixer_priority.h"
 #include "kiln/audio/render_pipeline.h"
 #include "kiln/audio/sample_ring.h"
@@ -71,9 +74,10 @@ class OutputFeed {
 
  private:
   void MixerLoop(RenderPipeline* pipeline);
-  // Returns the frames it rendered.
-  uint32_t TopUp(RenderPipeline* pipeline, float* chunk);
+  // Renders what the lead lacks; on the mixer thread, `load` judges each chunk.
+  void TopUp(RenderPipeline* pipeline, float* chunk, MixerLoad* load);
   void RenderChunk(RenderPipeline* pipeline, float* chunk, uint32_t frames);
+  void Judge(MixerLoad& load, uint32_t frames);
 
   const uint32_t lead_frames_;
   const MixerClock::Clock::duration refill_interval_;

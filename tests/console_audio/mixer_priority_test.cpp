@@ -1,10 +1,11 @@
-// The mixer thread's priority: what decides that its mix is slower than real time, and on
-// the real clock, that such a mix gives up real-time priority, says so once from an
-// ordinary thread and goes on with counted dropouts and a prompt Stop, while a mix at half
-// of real time keeps it.
-#include <pthread.h>
+// The mixer thread's priority: what decides that its own work leaves the device without
+// sound, and on the real clock, that a mix slower than real time gives up real-time
+// priority within about a second of its CPU time, says so once from an ordinary thread and
+// goes on with counted dropouts and a prompt Stop, while a mix at half of real time, or one
+// that is slow only because it sleeps, keeps it.
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -34,61 +35,79 @@ using testing::ServeInRealTime;
 constexpr uint32_t kPeriod = 1024;
 constexpr uint32_t kChannels = 2;
 
-// Passes of one chunk each, from a CPU clock at 5 s: the load is judged on a whole second
-// of audio, so that neither one slow chunk nor a mix just within real time decides.
-TEST(MixerLoadTest, OnlyASecondOfAudioThatTookMoreCpuTimeThanItPlaysDecides) {
+// Chunks of 256 frames from a CPU clock at 5 s, with the device's dropouts: a window ends at
+// a second of audio or a second of CPU time, so that neither one slow chunk nor a mix just
+// within real time decides, while a mix far slower than real time is judged within a
+// second of its work, and a mix near real time that leaves the device dry is judged too.
+TEST(MixerLoadTest, AWindowOfASecondDecidesWhenTheMixLeavesTheDeviceWithoutSound) {
+  using std::chrono::milliseconds;
   using std::chrono::nanoseconds;
   constexpr uint32_t kChunk = OutputFeed::kMixChunkFrames;
-  constexpr uint32_t kChunksInAWindow = (MixerLoad::kWindowFrames + kChunk - 1) / kChunk;
   const nanoseconds chunk_time = PlayingTime(kChunk);
   struct Case {
     const char* what;
     nanoseconds first_chunk;  // CPU time
     uint32_t percent;         // of each later chunk
-    bool decides;
+    uint32_t dropout_every;   // chunks between two dropouts (0: none)
+    uint32_t deciding_chunk;  // the chunk whose window decides (0: none does)
   } cases[] = {
-      {"half of real time", chunk_time / 2, 50, false},
-      {"99 % of real time", chunk_time * 99 / 100, 99, false},
-      {"a first chunk of 200 ms, then 40 %", std::chrono::milliseconds(200), 40, false},
-      {"110 % of real time", chunk_time * 110 / 100, 110, true},
+      {"half of real time", chunk_time / 2, 50, 0, 0},
+      {"99 % of real time", chunk_time * 99 / 100, 99, 0, 0},
+      {"a first chunk of 200 ms, then 40 %", milliseconds(200), 40, 0, 0},
+      {"40 % of real time, the device running dry", chunk_time * 40 / 100, 40, 10, 0},
+      {"89 % of real time, the device running dry", chunk_time * 89 / 100, 89, 10, 0},
+      {"110 % of real time", chunk_time * 110 / 100, 110, 0, 171},
+      {"1000 % of real time: a second of CPU time", chunk_time * 10, 1000, 0, 19},
+      {"97 % of real time, the device running dry", chunk_time * 97 / 100, 97, 10, 188},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    nanoseconds cpu = std::chrono::seconds(5);
-    MixerLoad load(cpu);
+    const nanoseconds start = std::chrono::seconds(5);
+    nanoseconds cpu = start;
+    uint64_t dropouts = 7;
+    MixerLoad load(cpu, dropouts);
     std::optional<MixerLoad::Window> window;
     uint32_t chunks = 0;
-    while (!window && chunks < 4 * kChunksInAWindow) {
+    while (!window && chunks < 1000) {
       cpu += chunks++ == 0 ? c.first_chunk : chunk_time * c.percent / 100;
-      window = load.Rendered(kChunk, cpu);
+      dropouts += c.dropout_every != 0 && chunks % c.dropout_every == 0;
+      window = load.Rendered(kChunk, cpu, dropouts);
     }
-    ASSERT_EQ(window.has_value(), c.decides);
+    ASSERT_EQ(chunks, c.deciding_chunk == 0 ? 1000 : c.deciding_chunk);
     if (window) {
-      EXPECT_EQ(chunks, kChunksInAWindow) << "the first window decides";
-      EXPECT_EQ(window->audio, PlayingTime(kChunksInAWindow * kChunk));
-      EXPECT_EQ(window->cpu, chunk_time * 110 / 100 * kChunksInAWindow);
+      EXPECT_EQ(window->cpu, cpu - start);
+      EXPECT_EQ(window->audio, PlayingTime(uint64_t{chunks} * kChunk));
+      EXPECT_EQ(window->dropouts, c.dropout_every == 0 ? 0 : chunks / c.dropout_every);
+      EXPECT_EQ(window->slower_than_real_time(), c.percent > 100);
     }
   }
 }
 
+// As the kernel has it: glibc's pthread_getschedparam answers from what it last set itself.
 int SchedulingPolicy() {
-  int policy = 0;
-  sched_param parameters{};
-  pthread_getschedparam(pthread_self(), &policy, &parameters);
-  return policy;
+  return sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
 }
 
-// Silence that costs `percent` % of the time it plays in the rendering thread's own CPU
-// time. For the renders on the mixer thread, notes the frames and the scheduling policy
-// they ran under.
+// What a source's render costs, in shares of the time its frames play: the rendering
+// thread's own CPU time, and the wall time it takes, sleeping for what the work did not.
+struct RenderCost {
+  uint32_t cpu_percent = 0;
+  uint32_t wall_percent = 0;
+};
+
+// Silence at a cost. For the renders on the mixer thread, notes the frames and the
+// scheduling policy they ran under.
 class CpuBoundSource final : public AudioSource {
  public:
-  explicit CpuBoundSource(uint32_t percent) : percent_(percent) {}
+  explicit CpuBoundSource(RenderCost cost) : cost_(cost) {}
 
   void Render(float* interleaved, uint32_t sample_count) override {
     const auto started = ThreadCpuTime();
+    const auto wall_started = std::chrono::steady_clock::now();
     std::fill_n(interleaved, sample_count * kMasterChannelCount, 0.0f);
-    SpendThreadCpuUntil(started + PlayingTime(sample_count) * percent_ / 100);
+    SpendThreadCpuUntil(started + PlayingTime(sample_count) * cost_.cpu_percent / 100);
+    std::this_thread::sleep_until(wall_started +
+                                  PlayingTime(sample_count) * cost_.wall_percent / 100);
     if (std::this_thread::get_id() == start_thread_) {
       return;  // the first fill, before the mixer thread runs
     }
@@ -110,7 +129,7 @@ class CpuBoundSource final : public AudioSource {
   void RequestStop() { stop_requested_.store(true); }
 
  private:
-  const uint32_t percent_;
+  const RenderCost cost_;
   const std::thread::id start_thread_ = std::this_thread::get_id();
   std::atomic<uint64_t> mixer_frames_{0};
   std::atomic<int> first_policy_{-1};
@@ -124,8 +143,8 @@ class CpuBoundSource final : public AudioSource {
 // output's dropout reporter.
 class RealTimeMix {
  public:
-  RealTimeMix(uint32_t source_percent, uint32_t hook_percent)
-      : source_(source_percent),
+  RealTimeMix(RenderCost source_cost, uint32_t hook_percent)
+      : source_(source_cost),
         pipeline_(kChannels, nullptr),
         feed_(kChannels, kPeriod, {.cost_percent = hook_percent}),
         reporter_(feed_.dropouts(), feed_.mixer_priority()) {
@@ -181,25 +200,25 @@ class RealTimeMix {
 
 // Three windows of a second of audio: the mixer has judged its load at least twice.
 constexpr uint64_t kJudgedFrames = 3 * kSampleRate;
-// A Stop that is prompt renders at most the chunk in progress; this many only a Stop
-// that waits for the lead reaches, even when the test thread is held up between its
-// request and the call.
+// A Stop that is prompt renders at most the chunk in progress; this many (three leads)
+// only a Stop that waits for the lead reaches.
 constexpr uint32_t kRendersOfAStopThatWaits = 3 * 9;
 
 TEST(MixerPriorityTest, AMixSlowerThanRealTimeLeavesRealTimePriorityAndStopsPromptly) {
   struct Case {
     const char* what;
-    uint32_t source_percent;
+    RenderCost source;
     uint32_t hook_percent;
   } cases[] = {
-      {"a source whose mix takes 110 % of real time", 110, 0},
-      {"a mix cost of 150 % through the feed's test hook", 0, 150},
+      {"a source whose mix takes 110 % of real time", {.cpu_percent = 110}, 0},
+      {"a mix cost of 150 % through the feed's test hook", {}, 150},
+      {"a mix cost of 1000 % through the feed's test hook", {}, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AudioLog log;
     {
-      RealTimeMix run(c.source_percent, c.hook_percent);
+      RealTimeMix run(c.source, c.hook_percent);
       if (auto why = run.WithoutRealTime(log)) {
         GTEST_SKIP() << *why;
       }
@@ -217,9 +236,13 @@ TEST(MixerPriorityTest, AMixSlowerThanRealTimeLeavesRealTimePriorityAndStopsProm
       EXPECT_TRUE(WaitUntil([&] { return !log.Matching("left real-time priority").empty(); }))
           << "the reporter never warned that the mixer left real-time priority";
 
-      // The device goes on playing through Stop, as a device left running would.
-      source.RequestStop();
-      auto stopped = std::async(std::launch::async, [&] { run.feed().Stop(); });
+      // The device goes on playing through Stop, as a device left running would. The stop
+      // is requested just before the call, so that the renders counted after it are the
+      // ones Stop let happen, however late the call's thread starts.
+      auto stopped = std::async(std::launch::async, [&] {
+        source.RequestStop();
+        run.feed().Stop();
+      });
       ASSERT_TRUE(WaitUntil([&] {
         return stopped.wait_for(std::chrono::seconds(0)) == std::future_status::ready ||
                source.renders_after_stop() >= kRendersOfAStopThatWaits;
@@ -238,24 +261,46 @@ TEST(MixerPriorityTest, AMixSlowerThanRealTimeLeavesRealTimePriorityAndStopsProm
                    "of CPU time to mix ([0-9]+) ms of audio, slower than real time; it mixes "
                    "on at normal priority")))
         << warnings[0];
-    EXPECT_GE(std::stoi(figures[2]), 1000) << "a second of audio decides";
-    EXPECT_GT(std::stoi(figures[1]), std::stoi(figures[2]));
+    const int cpu_ms = std::stoi(figures[1]);
+    const int audio_ms = std::stoi(figures[2]);
+    EXPECT_GE(std::max(cpu_ms, audio_ms), 1000) << "a whole window decides";
+    EXPECT_LE(cpu_ms, 1500) << "within about a second of the mixer's CPU time";
+    EXPECT_GT(cpu_ms, audio_ms);
   }
 }
 
-// Five seconds of real playing: five windows judged, all within real time.
-TEST(MixerPriorityTest, AMixAtHalfOfRealTimeKeepsRealTimePriority) {
-  AudioLog log;
-  RealTimeMix run(50, 0);
-  if (auto why = run.WithoutRealTime(log)) {
-    GTEST_SKIP() << *why;
+// Five windows judged, all within real time by the mixer's own work: a mix at half of real
+// time, and a source that sleeps inside its render, as one that waits on a disk would: 120
+// % of real time by the wall clock, 40 % of it in CPU time. That one lets the device run
+// dry, but not by the mixer's work, which a judge reading the wall clock would blame.
+TEST(MixerPriorityTest, AMixWithinRealTimeByItsOwnWorkKeepsRealTimePriority) {
+  struct Case {
+    const char* what;
+    RenderCost source;
+    bool runs_dry;
+  } cases[] = {
+      {"half of real time", {.cpu_percent = 50}, false},
+      {"40 % of real time in CPU time, 120 % by the wall clock",
+       {.cpu_percent = 40, .wall_percent = 120},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioLog log;
+    RealTimeMix run(c.source, 0);
+    if (auto why = run.WithoutRealTime(log)) {
+      GTEST_SKIP() << *why;
+    }
+    ASSERT_TRUE(
+        WaitUntil([&] { return run.source().mixer_frames() >= uint64_t{5} * kSampleRate; }));
+    run.feed().Stop();
+    EXPECT_EQ(run.source().renders_off_real_time(), 0u);
+    if (c.runs_dry) {
+      EXPECT_GE(run.feed().dropouts().dropouts(), 3u);
+    }
+    run.StopServing();
+    EXPECT_TRUE(log.Matching("mixer thread (left|could not leave)").empty());
   }
-  const uint32_t periods = 5 * kSampleRate / kPeriod;
-  ASSERT_TRUE(WaitUntil([&] { return run.served_periods() >= periods; }));
-  run.feed().Stop();
-  EXPECT_GE(run.source().mixer_frames(), uint64_t{4} * kSampleRate);
-  EXPECT_EQ(run.source().renders_off_real_time(), 0u);
-  EXPECT_TRUE(log.Matching("left real-time priority").empty());
 }
 
 }  // namespace

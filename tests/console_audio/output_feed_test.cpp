@@ -191,6 +191,11 @@ TEST(OutputFeedTest, TheDeviceClockLogsItsDropoutsAtShutDown) {
   ASSERT_EQ(totals.size(), 1u) << "logged once, not again when the system goes";
   EXPECT_TRUE(log.Matching("ran dry 0 times").empty()) << totals[0];
   EXPECT_GE(log.Matching("^warning The audio device ran dry").size(), 1u);
+  const std::vector<std::string> normal = log.Matching("mixer thread runs at normal priority");
+  if (!normal.empty()) {
+    GTEST_SKIP() << "the mixer has no raised priority here that a stall could make it leave: "
+                 << normal.front();
+  }
   EXPECT_TRUE(log.Matching("mixer thread (left|could not leave)").empty())
       << "a stall costs no CPU time";
 }
