@@ -9,6 +9,7 @@
 
 #include "kiln/base/filesystem.h"
 #include "tests/host/program_runner.h"
+#include "tests/host/x_server.h"
 
 namespace starvane {
 namespace {
@@ -52,18 +53,20 @@ std::string Listing(const std::map<std::string, std::string>& threads) {
   return text;
 }
 
-// Paced, with SDL's dummy audio driver, so the audio mixer and its dropout reporter run.
-// The title starts its threads before its first frame; the listing is read once all of
-// them show up past frame 60, or at frame 600 to report what is missing.
-void ExpectEveryThreadNamed(const std::string& gpu_plugin) {
+// Paced, with SDL's dummy audio driver, so the audio mixer and its dropout reporter run,
+// and SDL's video driver and display from `video`. The title starts its threads before its
+// first frame; the listing is read once all of them show up past frame 60, or at frame 600
+// to report what is missing.
+void ExpectEveryThreadNamed(const std::string& gpu_plugin,
+                            std::map<std::string, std::string> video = {
+                                {"SDL_VIDEODRIVER", "offscreen"}}) {
   ProgramSandbox sandbox;
+  video.insert({{"SDL_AUDIODRIVER", "dummy"}, {"MESA_GL_VERSION_OVERRIDE", "3.3"}});
   sandbox.Start(
       {"--game_data_root=" + (kiln::filesystem::GetExecutableFolder() / "gamedata").string(),
        "--gpu_plugin=" + gpu_plugin, "--user_data_root=user", "--log_file=run.log",
        "--log_level=debug"},
-      {{"SDL_VIDEODRIVER", "offscreen"},
-       {"SDL_AUDIODRIVER", "dummy"},
-       {"MESA_GL_VERSION_OVERRIDE", "3.3"}});
+      video);
   const std::string pid = std::to_string(sandbox.pid());
   std::map<std::string, std::string> threads;
   const bool read = sandbox.WaitForOutput([&](const std::string& err) {
@@ -95,6 +98,17 @@ TEST(ThreadNamesRun, EveryThreadOfAHeadlessRunHasItsName) {
 // The GL driver starts worker threads as the context is made, some of them unnamed.
 TEST(ThreadNamesGlRun, EveryThreadOfARunDrawingWithGlHasItsName) {
   ExpectEveryThreadNamed("gl");
+}
+
+// In a window on an X server, SDL's x11 driver starts the GL driver otherwise than the
+// offscreen one does.
+class ThreadNamesX11Run : public testing::XServerTest {
+ protected:
+  ThreadNamesX11Run() : XServerTest({"Xvfb"}) {}
+};
+
+TEST_F(ThreadNamesX11Run, EveryThreadOfARunDrawingWithGlInAnX11WindowHasItsName) {
+  ExpectEveryThreadNamed("gl", {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server_.name()}});
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 // The real program in a real X window (Xvfb): keys pressed as a user presses them, quick
 // taps leading through the menus into a game, the window's pixels read back, and the
 // window closed the way a window manager closes it.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +14,7 @@
 #include "kiln/base/filesystem.h"
 #include "tests/host/program_runner.h"
 #include "tests/host/window_manager_close.h"
+#include "tests/host/x_server.h"
 #include "tests/support/hang_guard.h"
 
 namespace starvane {
@@ -25,10 +22,6 @@ namespace {
 
 using ::testing::HasSubstr;
 using testing::ProgramSandbox;
-
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " > /dev/null 2>&1").c_str()) == 0;
-}
 
 // Standard output of a shell command; none when it fails.
 std::optional<std::string> Output(const std::string& command) {
@@ -48,73 +41,6 @@ std::optional<std::string> Output(const std::string& command) {
   }
   return out;
 }
-
-// An Xvfb server on a display it picks itself (test programs running side by side each
-// get their own), stopped with the object.
-class XServer {
- public:
-  XServer() {
-    int ready[2];
-    if (pipe(ready) != 0) {
-      return;
-    }
-    const pid_t test_program = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      testing::EndWithTheTestProgram(test_program);
-      close(ready[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      const std::string fd = std::to_string(ready[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ready[1]);
-    // The server writes its display number once it takes connections; one that writes
-    // nothing within the hang guard has hung.
-    const auto deadline = std::chrono::steady_clock::now() + testing::HangGuard();
-    std::string number;
-    char c = 0;
-    while (pid > 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      pollfd readable = {ready[0], POLLIN, 0};
-      if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) != 1) {
-        hung_ = true;
-        break;
-      }
-      if (read(ready[0], &c, 1) != 1 || c == '\n') {
-        break;
-      }
-      number += c;
-    }
-    close(ready[0]);
-    if (pid > 0 && !hung_ && !number.empty()) {
-      pid_ = pid;
-      name_ = ":" + number;
-    } else if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool running() const { return pid_ > 0; }
-  // Started, but it never said its display.
-  bool hung() const { return hung_; }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  bool hung_ = false;
-  std::string name_;
-};
 
 // A command line running `tool` on `display`, ended if it outlives the hang guard.
 std::string OnDisplay(const std::string& display, const std::string& tool) {
@@ -192,22 +118,9 @@ int64_t LastFrame(const std::string& err) {
 // The program started in a window on its own X server, for xdotool to act on. The test
 // counts the title's frames: what it waits for comes within a number of frames however slow
 // the machine is. The program, then its server, end with the test on every path out of it.
-class XWindowTest : public ::testing::Test {
+class XWindowTest : public testing::XServerTest {
  protected:
-  void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
-      if (!OnPath(tool)) {
-        GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-      }
-    }
-    if (server_.hung()) {
-      FAIL() << "Xvfb never said which display it took";
-    }
-    if (!server_.running()) {
-      GTEST_SKIP() << "no X server could be started on a free display";
-    }
-    sandbox_.Unset("SDL_VIDEODRIVER");
-  }
+  XWindowTest() : XServerTest({"Xvfb", "xdotool", "xwd"}) { sandbox_.Unset("SDL_VIDEODRIVER"); }
 
   // Starts the program and finds its window.
   void Start() {
@@ -248,7 +161,6 @@ class XWindowTest : public ::testing::Test {
     EXPECT_THAT(sandbox_.ReadFile("run.log"), HasSubstr("Window closing, shutting down..."));
   }
 
-  XServer server_;
   ProgramSandbox sandbox_;
   const std::string xdotool_ = OnDisplay(server_.name(), "xdotool");
   std::string window_;

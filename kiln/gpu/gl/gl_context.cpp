@@ -34,6 +34,17 @@ void PinLoadedLibraries() {
       nullptr);
 }
 
+// The driver starts its worker threads as the first context is made on its screen, and
+// leaves some of them unnamed: they would show under the name of the UI thread that makes
+// it. SDL's x11 driver makes that first context itself, a throwaway one to read the GLX
+// extensions as it loads the GL library; the offscreen driver makes none, so the first is
+// ours. Both calls run as the driver.
+template <typename Call>
+auto AsGlDriver(Call call) {
+  ScopedThreadName driver("gl driver");
+  return call();
+}
+
 }  // namespace
 
 void GLContext::RequestAttributes() {
@@ -49,14 +60,20 @@ void GLContext::RequestAttributes() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-std::unique_ptr<GLContext> GLContext::Create(SDL_Window* window) {
-  SDL_GLContext context = nullptr;
-  {
-    // The driver starts its worker threads here and leaves some of them unnamed; they
-    // would show under the name of the UI thread that starts them.
-    ScopedThreadName driver("gl driver");
-    context = SDL_GL_CreateContext(window);
+bool GLContext::LoadGlLibrary() {
+  if (AsGlDriver([] { return SDL_GL_LoadLibrary(nullptr); }) != 0) {
+    KILN_LOG_ERROR(GlLog(), "The OpenGL library did not load: {}", SDL_GetError());
+    return false;
   }
+  return true;
+}
+
+void GLContext::UnloadGlLibrary() {
+  SDL_GL_UnloadLibrary();
+}
+
+std::unique_ptr<GLContext> GLContext::Create(SDL_Window* window) {
+  SDL_GLContext context = AsGlDriver([window] { return SDL_GL_CreateContext(window); });
   if (context == nullptr) {
     KILN_LOG_ERROR(GlLog(), "No OpenGL 3.3 core context: {}", SDL_GetError());
     return nullptr;

@@ -12,6 +12,12 @@ class GLContext {
  public:
   // UI thread. Sets SDL's context attributes; call before the window is made.
   static void RequestAttributes();
+  // UI thread, after RequestAttributes and before the window is made: loads the GL
+  // library, which SDL would otherwise load as it makes the window, so that the driver
+  // threads this may start are named for the driver. False (logged) when it does not load.
+  static bool LoadGlLibrary();
+  // Gives back the load of LoadGlLibrary.
+  static void UnloadGlLibrary();
   // UI thread: makes the context and loads the GL functions, leaving no context current.
   // Null (logged) when the driver gives no 3.3 core context.
   static std::unique_ptr<GLContext> Create(SDL_Window* window);

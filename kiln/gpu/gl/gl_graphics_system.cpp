@@ -47,6 +47,9 @@ GLGraphicsSystem::GLGraphicsSystem() = default;
 
 GLGraphicsSystem::~GLGraphicsSystem() {
   presenter_.reset();
+  if (library_loaded_) {
+    GLContext::UnloadGlLibrary();
+  }
   if (video_started_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -76,6 +79,12 @@ uint32_t GLGraphicsSystem::SetupPresentation(ui::WindowedAppContext& context) {
     WarnWhenNoWindowIsShown();
   }
   GLContext::RequestAttributes();
+  if (!library_loaded_) {
+    if (!GLContext::LoadGlLibrary()) {
+      return kStatusUnsuccessful;
+    }
+    library_loaded_ = true;
+  }
   sdl_context->AddWindowFlags(SDL_WINDOW_OPENGL);
   presenter_ = std::make_unique<GLPresenter>();
   return kStatusSuccess;

@@ -23,6 +23,7 @@ class GLGraphicsSystem final : public GraphicsSystem {
 
  private:
   bool video_started_ = false;
+  bool library_loaded_ = false;
   std::unique_ptr<GLPresenter> presenter_;
   ScreenshotSchedule screenshots_;
 };
