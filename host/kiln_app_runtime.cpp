@@ -9,6 +9,7 @@
 #include "kiln/audio/audio_system.h"
 #include "kiln/base/game_path.h"
 #include "kiln/base/message_box.h"
+#include "kiln/base/run_end_tasks.h"
 #include "kiln/base/thread_name.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/runtime/runtime.h"
@@ -194,6 +195,7 @@ void KilnApp::OnClosing() {
   }
   HOST_LOG_INFO("OnClosing", "Title terminated; hard-exiting process.");
   audio::LogActiveAudioTotals();
+  CallRunEndTasks();
   const int exit_code = ExitCodeAfterOutputs(0);
   FlushLogging();
   _exit(exit_code);
@@ -216,7 +218,9 @@ void KilnApp::DestroyApp() {
     launch_thread_.join();
   }
   ReleaseWindow();
+  // The title's threads have all ended with the runtime.
   runtime_.reset();
+  CallRunEndTasks();
 }
 
 system::AchievementManager* KilnApp::achievement_manager() const {

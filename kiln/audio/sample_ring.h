@@ -15,7 +15,8 @@ class SampleRing {
 
   uint32_t channel_count() const { return channel_count_; }
   uint32_t capacity_frames() const { return mask_ + 1; }
-  // Frames waiting to be popped (exact for the consumer, a lower bound for the producer).
+  // Frames waiting to be popped: at least this many for the consumer (the producer may push
+  // more meanwhile), at most this many for the producer (the consumer may pop more).
   uint32_t queued_frames() const;
 
   // Producer side: copies as many frames as fit and returns how many.

@@ -2,7 +2,19 @@
 
 namespace starvane {
 
+LogThrottle& LogThrottle::operator=(const LogThrottle& other) {
+  if (this != &other) {
+    std::scoped_lock lock(mutex_, other.mutex_);
+    logged_ = other.logged_;
+    unlogged_ = other.unlogged_;
+    window_start_ = other.window_start_;
+    last_event_ = other.last_event_;
+  }
+  return *this;
+}
+
 LogThrottle::Decision LogThrottle::Report(uint32_t now) {
+  std::lock_guard lock(mutex_);
   Decision decision;
   const bool quiet_spell = logged_ > 0 && now - last_event_ > kQuietMs;
   last_event_ = now;
@@ -23,6 +35,13 @@ LogThrottle::Decision LogThrottle::Report(uint32_t now) {
     unlogged_ = 0;
   }
   return decision;
+}
+
+uint32_t LogThrottle::TakeOwed() {
+  std::lock_guard lock(mutex_);
+  const uint32_t owed = unlogged_;
+  unlogged_ = 0;
+  return owed;
 }
 
 }  // namespace starvane

@@ -10,10 +10,12 @@
 #include "console/kernel/threads.h"
 #include "game/core/startup_failure.h"
 #include "game/core/title_image.h"
+#include "kiln/base/run_end_tasks.h"
 #include "sound/banks/bank_parser.h"
 #include "sound/banks/bank_update.h"
 #include "sound/banks/kinds/effect_block_tuning.h"
 #include "sound/banks/kinds/kind_tuning.h"
+#include "sound/banks/kinds/starvation_report.h"
 #include "sound/banks/kinds/submix_tuning.h"
 #include "sound/engine/sound_3d_model.h"
 #include "sound/engine/sound_engine.h"
@@ -97,6 +99,10 @@ void StartSoundThread() {
         fmt::format("The sound engine's title data cannot be used: {}", error.what()));
     return;
   }
+  // The program ends without running destructors: what the throttles still owe is logged by
+  // the host on its way out.
+  kiln::AddRunEndTask(&SumUpUnplayableWaves);
+  kiln::AddRunEndTask(&sound::SumUpStarvation);
   console::kernel::RtlEnterCriticalSection(&SoundLock());
   InitSoundEngine(tuning, effects);
   SpeakerGains().spreadDistance = tuning.spreadDistance;

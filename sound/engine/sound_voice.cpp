@@ -22,6 +22,14 @@ bool IsRunning(console::AudioVoice* voice) {
   return (state.flags & console::kVoiceStateRunning) != 0;
 }
 
+// The throttle's summary of `count` waves not named one by one; none for 0.
+void LogUnplayableWaveSummary(uint32_t count) {
+  if (count != 0) {
+    KILN_LOG_WARN(KILN_LOG_CATEGORY("audio"),
+                  "Wave banks: {} waves cannot play (not every one is named)", count);
+  }
+}
+
 // A wave that cannot play is reported the first time it is played, on whatever Sound,
 // through the engine's throttle; it stays silent at every play.
 template <typename... Args>
@@ -33,14 +41,10 @@ void ReportUnplayableWave(const WaveEntry& entry, fmt::format_string<Args...> fa
   entry.faultReported = true;
   const LogThrottle::Decision decision =
       SoundGlobals().waveFaultReports.Report(console::kernel::GetTickCount());
-  const uint32_t category = KILN_LOG_CATEGORY("audio");
-  if (decision.summary != 0) {
-    KILN_LOG_WARN(category, "Wave banks: {} waves cannot play (not every one is named)",
-                  decision.summary);
-  }
+  LogUnplayableWaveSummary(decision.summary);
   if (decision.report) {
-    KILN_LOG_WARN(category, "Wave {} of {} cannot play: {}", entry.index, entry.bank->path,
-                  fmt::format(fault, std::forward<Args>(args)...));
+    KILN_LOG_WARN(KILN_LOG_CATEGORY("audio"), "Wave {} of {} cannot play: {}", entry.index,
+                  entry.bank->path, fmt::format(fault, std::forward<Args>(args)...));
   }
 }
 
@@ -162,6 +166,10 @@ void PlayWave(Sound& sound, const WaveEntry& entry, uint8_t loop, float volume, 
     sound.changed = 1;
   }
   SetSoundPitch(sound, factor);
+}
+
+void SumUpUnplayableWaves() {
+  LogUnplayableWaveSummary(SoundGlobals().waveFaultReports.TakeOwed());
 }
 
 void SetSoundVolume(Sound& sound, float volume) {

@@ -59,6 +59,9 @@ void DestroySound(VoiceGroup& group, Sound* sound);
 // `startValue` is not used.
 void PlayWave(Sound& sound, const WaveEntry& entry, uint8_t loop, float volume, float factor,
               float startValue);
+// Logs the summary of the waves that cannot play counted and not yet summed up, if any: the
+// run's end owes it. Needs no sound lock.
+void SumUpUnplayableWaves();
 void SetSoundVolume(Sound& sound, float volume);
 // A pitch factor relative to the wave's own rate; an unchanged ratio calls nothing.
 void SetSoundPitch(Sound& sound, float factor);

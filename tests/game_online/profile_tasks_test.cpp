@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "console/xam/profile_settings.h"
 #include "console/xam/user.h"
@@ -74,6 +75,7 @@ struct ReadBuffer {
 
 TEST(ReadControlsTask, TakesOnlyAUsableTitleSetting) {
   const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     const char* name;
     uint32_t id = kControlsSettingId;
@@ -91,6 +93,8 @@ TEST(ReadControlsTask, TakesOnlyAUsableTitleSetting) {
       {.name = "never written", .source = 0, .taken = false},
       {.name = "not binary", .type = console::xam::kUserDataInt32, .taken = false},
       {.name = "NaN volume", .stored = {1, nan, 0.5f}, .taken = false},
+      {.name = "infinite second volume", .stored = {1, 0.5f, inf}, .taken = false},
+      {.name = "negative infinite first volume", .stored = {1, -inf, 0.5f}, .taken = false},
       {.name = "out of range, taken as stored",
        .stored = {0xFF, -3.0f, 7.0f},
        .expected = {0xFF, -3.0f, 7.0f}},

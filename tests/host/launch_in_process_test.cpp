@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "host/log_capture_sink.h"
 #include "kiln/base/filesystem.h"
 #include "kiln/base/message_box.h"
+#include "kiln/base/run_end_tasks.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
 #include "kiln/xex/xex_builder.h"
@@ -84,6 +86,29 @@ TEST(LaunchInProcess, SecondLaunchIsRefusedAndTheFirstRunsToTheEnd) {
   EXPECT_EQ(app.runtime(), nullptr);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_THAT(boxes[0], HasSubstr("The title data cannot be used"));
+  SetMessageBoxHook({});
+  std::filesystem::remove(log);
+  std::filesystem::remove_all(data);
+}
+
+// A run the title ends (here by failing at its start) ends in the message loop, not through
+// OnClosing: the run-end tasks run as the application goes, after the title's threads.
+TEST(LaunchInProcess, TheRunEndTasksRunWhenTheTitleEndsTheRun) {
+  const std::filesystem::path log = TestLog("run_end_tasks");
+  ASSERT_TRUE(cvar::SetFlagText("log_file", log.string(), cvar::ValueSource::kCommandLine));
+  SetMessageBoxHook([](SimpleMessageBoxType, std::string_view) {});
+  static std::atomic<int> runs{0};
+  AddRunEndTask([] { ++runs; });
+  const std::filesystem::path data = DataThatDoesNotBind("run_end_tasks_data");
+  ui::SDLWindowedAppContext context;
+  ASSERT_TRUE(context.Initialize());
+  TestApp app(context, data);
+  ASSERT_TRUE(app.InitializeApp());
+  EXPECT_EQ(context.RunMainMessageLoop(), 1);
+  context.ExecutePendingFunctionsFromUIThread(false);
+  EXPECT_EQ(runs, 0);
+  app.DestroyApp();
+  EXPECT_EQ(runs, 1);
   SetMessageBoxHook({});
   std::filesystem::remove(log);
   std::filesystem::remove_all(data);

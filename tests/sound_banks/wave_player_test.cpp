@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -294,31 +295,40 @@ TEST_F(WavePlayerTest, WaveSelectRoundsAndAnEntryOutOfRangeSkipsTheStart) {
 }
 
 // A start of an entry its bank does not hold is reported once per node, naming the bank by
-// its console name and the host file it was loaded from.
+// its console name and the host file it was loaded from; a player with no bank says so.
 TEST_F(WavePlayerTest, AMissingEntryIsReportedOnceNamingTheBanksFile) {
   const std::filesystem::path root =
       kiln::filesystem::GetExecutableFolder() / "test-output" / "wave_player_data";
   std::filesystem::create_directories(root / "audio");
   std::ofstream(root / "audio" / "sfx.wbk") << "DNBW";
-  SingleWavePlayerNode& node = Single(1, 37);
-  Destination(1);
   waves_.banks[0]->path = "game:\\audio\\SFX.wbk";
   ASSERT_TRUE(
       kiln::cvar::SetFlagText("game_data_root", root.string(), kiln::cvar::ValueSource::kRuntime));
-  auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
-  kiln::AddSink(log);
-  for (int start = 0; start < 3; ++start) {
-    SetRunning(node.sound, false);
-    node.Trigger(0);
+  struct Case {
+    int32_t waveBank;
+    std::string warning;
+  } const cases[] = {
+      {0, fmt::format("Sound node : wave bank game:\\audio\\SFX.wbk (loaded from {}) has no entry "
+                      "37; its starts are skipped\n",
+                      (root / "audio" / "sfx.wbk").string())},
+      {-1, "Sound node : no wave bank is loaded for entry 37; its starts are skipped\n"},
+  };
+  for (const Case& c : cases) {
+    SingleWavePlayerNode& node = Single(1, 37);
+    node.waveBankIndex = c.waveBank;
+    Destination(1);
+    auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
+    kiln::AddSink(log);
+    for (int start = 0; start < 3; ++start) {
+      SetRunning(node.sound, false);
+      node.Trigger(0);
+    }
+    kiln::RemoveSink(log);
+    EXPECT_EQ(audio().starts, 0u) << c.waveBank;
+    EXPECT_THAT(log->last_formatted(8), ElementsAre(HasSubstr(c.warning))) << c.waveBank;
+    ResetBank();
   }
-  kiln::RemoveSink(log);
   kiln::cvar::SetFlagText("game_data_root", "", kiln::cvar::ValueSource::kRuntime);
-  EXPECT_EQ(audio().starts, 0u);
-  EXPECT_THAT(log->last_formatted(8),
-              ElementsAre(HasSubstr(fmt::format(
-                  "Sound node : wave bank game:\\audio\\SFX.wbk (loaded from {}) has no entry 37; "
-                  "its starts are skipped\n",
-                  (root / "audio" / "sfx.wbk").string()))));
 }
 
 TEST_F(WavePlayerTest, ValuesAndTheUnusedDestinationCase) {

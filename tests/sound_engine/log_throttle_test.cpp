@@ -45,5 +45,41 @@ TEST_P(LogThrottleFlood, TenReportsThenSummariesOfTheRestAndAQuietSpellReportsAg
 INSTANTIATE_TEST_SUITE_P(StartTimes, LogThrottleFlood,
                          testing::Values(7'200'000u, UINT32_MAX - 3000u));
 
+// `count` events 100 ms apart from 0, then `later` ones.
+std::vector<uint32_t> Flood(uint32_t count, std::vector<uint32_t> later = {}) {
+  std::vector<uint32_t> times;
+  for (uint32_t i = 0; i < count; ++i) {
+    times.push_back(100 * i);
+  }
+  times.insert(times.end(), later.begin(), later.end());
+  return times;
+}
+
+// The run's end is owed a summary of the events counted that no summary has counted yet,
+// once; in the floods of 13 the three counted came at 1000..1200 ms.
+TEST(LogThrottle, TheRunsEndIsOwedWhatNoSummaryCounted) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> times;
+    uint32_t owed;
+  } const cases[] = {
+      {"no event", {}, 0},
+      {"ten events, all logged", Flood(10), 0},
+      {"three counted after the ten", Flood(13), 3},
+      {"summed up by an event 5 s into their window", Flood(13, {6001}), 0},
+      {"summed up, then two more counted", Flood(13, {6001, 6100, 6200}), 2},
+      {"summed up before a quiet spell's report", Flood(13, {6201}), 0},
+      {"a quiet spell's report, then one counted", Flood(13, {6201, 6300}), 1},
+  };
+  for (const Case& c : cases) {
+    LogThrottle throttle;
+    for (uint32_t t : c.times) {
+      throttle.Report(t);
+    }
+    EXPECT_EQ(throttle.TakeOwed(), c.owed) << c.what;
+    EXPECT_EQ(throttle.TakeOwed(), 0u) << c.what << ": owed once";
+  }
+}
+
 }  // namespace
 }  // namespace starvane

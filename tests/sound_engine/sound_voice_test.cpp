@@ -158,9 +158,10 @@ TEST_F(SoundVoiceTest, PitchIsSentOnChangeAndOnlyWhenPositive) {
   EXPECT_EQ(platform().Calls("SetVolume").at(0).value, 0.75f);
 }
 
-// Waves one byte short of a whole frame, an empty looped wave and a wave of another channel
-// count: each is reported once, by bank and entry, however often and on however many Sounds
-// it plays; none reaches the library, and a whole wave still plays after them.
+// Waves one byte short of a whole frame, an empty looped wave, a wave of another channel
+// count and one of another sample type: each is reported once, by bank and entry, however
+// often and on however many Sounds it plays; none reaches the library, and a whole wave still
+// plays after them.
 TEST_F(SoundVoiceTest, EachWaveThatCannotPlayIsReportedOnceByBankAndEntry) {
   bank_.path = "game:\\audio\\Short.wbk";
   auto log = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
@@ -170,12 +171,19 @@ TEST_F(SoundVoiceTest, EachWaveThatCannotPlayIsReportedOnceByBankAndEntry) {
     uint32_t length;
     uint8_t loop;
     bool onMono;  // else played on stereo Sounds
+    uint32_t soundType;
     const char* fault;
   } const cases[] = {
-      {1, 63, 0, true, "the length is not a whole number of frames (63)"},
-      {2, 127, 1, false, "the length is not a whole number of frames (127)"},
-      {1, 0, 1, true, "the loop does not lie inside the data; its length is (0)"},
-      {2, 64, 0, true, "it has 2 channels of sample type 1, its voice 1 channels of sample type 1"},
+      {1, 63, 0, true, console::kSampleTypePcm, "the length is not a whole number of frames (63)"},
+      {2, 127, 1, false, console::kSampleTypePcm,
+       "the length is not a whole number of frames (127)"},
+      {1, 0, 1, true, console::kSampleTypePcm,
+       "the loop does not lie inside the data; its length is (0)"},
+      {2, 64, 0, true, console::kSampleTypePcm,
+       "it has 2 channels of sample type 1, its voice 1 channels of sample type 1"},
+      // A compressed voice's packet check looks no further than the data: only the type stops it.
+      {1, 64, 0, true, console::kSampleTypeXma,
+       "it has 1 channels of sample type 1, its voice 1 channels of sample type 3"},
   };
   std::vector<WaveEntry> entries;
   for (uint32_t i = 0; i < std::size(cases); ++i) {
@@ -187,7 +195,7 @@ TEST_F(SoundVoiceTest, EachWaveThatCannotPlayIsReportedOnceByBankAndEntry) {
   platform().calls.clear();
   for (size_t i = 0; i < entries.size(); ++i) {
     for (int sound = 0; sound < 2; ++sound) {
-      Sound* s = CreateSound(group_, 48000, console::kSampleTypePcm, cases[i].onMono ? 1 : 2);
+      Sound* s = CreateSound(group_, 48000, cases[i].soundType, cases[i].onMono ? 1 : 2);
       for (int play = 0; play < 3; ++play) {
         PlayWave(*s, entries[i], cases[i].loop, 1.0f, 1.0f, 0.0f);
       }

@@ -5,19 +5,35 @@
 #include "sound/engine/log_throttle.h"
 
 namespace starvane::sound {
+namespace {
+
+LogThrottle& Throttle() {
+  static LogThrottle* throttle = new LogThrottle();  // the title's threads may outlive statics
+  return *throttle;
+}
+
+// The throttle's summary of `count` dropped starts not named one by one; none for 0.
+void LogStarvationSummary(uint32_t count) {
+  if (count != 0) {
+    KILN_LOG_INFO(KILN_LOG_CATEGORY("sound"),
+                  "One-shot players: {} starts dropped for want of a voice", count);
+  }
+}
+
+}  // namespace
 
 void ReportStarvation(const char* player) {
-  static LogThrottle throttle;
-  const LogThrottle::Decision decision = throttle.Report(console::kernel::GetTickCount());
+  const LogThrottle::Decision decision = Throttle().Report(console::kernel::GetTickCount());
   const char* name = player != nullptr ? player : "(unnamed)";
-  if (decision.summary != 0) {
-    KILN_LOG_INFO(KILN_LOG_CATEGORY("sound"),
-                  "One-shot players: {} starts dropped for want of a voice", decision.summary);
-  }
+  LogStarvationSummary(decision.summary);
   if (decision.report) {
     KILN_LOG_INFO(KILN_LOG_CATEGORY("sound"),
                   "One-shot player {}: every voice is busy, the start is dropped", name);
   }
+}
+
+void SumUpStarvation() {
+  LogStarvationSummary(Throttle().TakeOwed());
 }
 
 }  // namespace starvane::sound

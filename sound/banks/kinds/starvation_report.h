@@ -8,4 +8,8 @@ namespace starvane::sound {
 // clock.
 void ReportStarvation(const char* player);
 
+// Logs the summary of the starvations counted and not yet summed up, if any: the run's end
+// owes it.
+void SumUpStarvation();
+
 }  // namespace starvane::sound

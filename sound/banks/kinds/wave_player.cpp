@@ -96,13 +96,16 @@ const WaveEntry* WavePlayerNode::StartEntry() {
   const WaveEntry* found = FindEntry(waveBankIndex, entry);
   if (found == nullptr && !missingEntryLogged_) {
     missingEntryLogged_ = true;
-    const WaveBank* wave_bank = FindBank(waveBankIndex);
-    KILN_LOG_WARN(KILN_LOG_CATEGORY("sound"),
-                  "Sound node {}: {} has no entry {}; its starts are skipped",
-                  name == nullptr ? "" : name,
-                  wave_bank != nullptr ? "wave bank " + WaveBankName(*wave_bank)
-                                       : std::string("no wave bank loaded"),
-                  entry);
+    const char* node = name == nullptr ? "" : name;
+    if (const WaveBank* wave_bank = FindBank(waveBankIndex)) {
+      KILN_LOG_WARN(KILN_LOG_CATEGORY("sound"),
+                    "Sound node {}: wave bank {} has no entry {}; its starts are skipped", node,
+                    WaveBankName(*wave_bank), entry);
+    } else {
+      KILN_LOG_WARN(KILN_LOG_CATEGORY("sound"),
+                    "Sound node {}: no wave bank is loaded for entry {}; its starts are skipped",
+                    node, entry);
+    }
   }
   return found;
 }
