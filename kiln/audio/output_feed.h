@@ -9,11 +9,11 @@
 // of real time is not heard. The mixer thread tops the lead up every quarter period, no
 // more often than every 5.3 ms, each pass due that long after the last one began, so the
 // feed keeps up with any mix faster than real time that gets its CPU (one at 90 % of real
-// time keeps the device fed at every phase). A pass renders at most what the lead lacked when it
-// began, then rests at least 0.5 ms, so a mix slower than real time costs dropouts, never
-// a prompt Stop. The mixer thread asks for real-time priority and gives it up for good
-// once its own work leaves the device dry (mixer_load.h): such a mix then holds a core
-// only as an ordinary thread does.
+// time keeps the device fed at every phase). A pass renders at most what the lead lacked
+// when it began, then rests at least 0.5 ms, so a mix slower than real time costs
+// dropouts, never a prompt Stop. The mixer thread asks for real-time priority and gives it
+// up for good once its own work leaves the device dry (mixer_load.h): such a mix then
+// holds a core only as an ordinary thread does.
 #pragma once
 
 #include <atomic>
