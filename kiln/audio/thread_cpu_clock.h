@@ -3,10 +3,12 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace kiln::audio {
 
-std::chrono::nanoseconds ThreadCpuTime();
+// Nothing where the clock could not be read.
+std::optional<std::chrono::nanoseconds> ThreadCpuTime();
 
 // Works until the calling thread's CPU clock reads `until`.
 void SpendThreadCpuUntil(std::chrono::nanoseconds until);
