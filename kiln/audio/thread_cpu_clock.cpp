@@ -13,7 +13,7 @@ std::optional<std::chrono::nanoseconds> ThreadCpuTime() {
 }
 
 void SpendThreadCpuUntil(std::chrono::nanoseconds until) {
-  for (auto now = ThreadCpuTime(); !now || *now < until; now = ThreadCpuTime()) {
+  for (auto now = ThreadCpuTime(); now && *now < until; now = ThreadCpuTime()) {
   }
 }
 

@@ -10,7 +10,7 @@ namespace kiln::audio {
 // Nothing where the clock could not be read.
 std::optional<std::chrono::nanoseconds> ThreadCpuTime();
 
-// Works until the calling thread's CPU clock reads `until`.
+// Works until the calling thread's CPU clock reads `until`, or can no longer be read.
 void SpendThreadCpuUntil(std::chrono::nanoseconds until);
 
 }  // namespace kiln::audio
