@@ -40,6 +40,9 @@ void DropoutCounter::Publish() {
   const uint32_t sequence = sequence_.load(std::memory_order_relaxed);
   sequence_.store(sequence + 1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_release);
+  if (publish_hook_) {
+    publish_hook_();
+  }
   dropouts_.store(totals_.dropouts, std::memory_order_relaxed);
   silent_frames_.store(totals_.silent_frames, std::memory_order_relaxed);
   ended_dropouts_.store(totals_.ended_dropouts, std::memory_order_relaxed);

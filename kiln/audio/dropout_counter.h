@@ -3,12 +3,16 @@
 // a log line; an ordinary thread reports, so the real-time threads never wait on the log.
 // A run of dropouts (callbacks in a row that each came up short) is reported once it
 // ends, as one warning at most once a second; the total is logged once, at shut-down.
+// The count of dropouts alone is read without waiting, by any thread: the mixer judges by
+// it while the callback, an ordinary thread, may be preempted halfway through publishing.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace kiln::audio {
 
@@ -28,8 +32,15 @@ class DropoutCounter {
   // Logs the total of the run; only the first call logs.
   void LogTotal();
 
-  uint64_t dropouts() const { return Read().dropouts; }
+  // Any thread, never waiting: the last count the callback published.
+  uint64_t dropouts() const { return dropouts_.load(std::memory_order_relaxed); }
+  // Ordinary threads only: it waits out a callback that is publishing.
   uint64_t silent_frames() const { return Read().silent_frames; }
+
+  // Test hook, set on the callback's thread or before it runs: called inside each
+  // publication, once the sequence count is odd and before any total is stored, so that
+  // a test can hold the callback there.
+  void SetPublishHook(std::function<void()> hook) { publish_hook_ = std::move(hook); }
 
  private:
   struct Totals {
@@ -42,7 +53,8 @@ class DropoutCounter {
 
   // The callback publishes its totals under a sequence count that is odd while it
   // writes; a reader retries until it has read all four of one moment, so a warning's
-  // count and duration are always those of the same runs.
+  // count and duration are always those of the same runs. Only ordinary threads read so:
+  // a real-time one could spin for as long as the callback stands preempted halfway.
   void Publish();
   Totals Read() const;
 
@@ -53,6 +65,7 @@ class DropoutCounter {
   uint64_t run_start_ = 0;  // device frame where the run's first dropout began
   uint64_t run_end_ = 0;    // device frame where its last dropout ended
   Totals totals_;
+  std::function<void()> publish_hook_;
 
   std::atomic<uint32_t> sequence_{0};
   std::atomic<uint64_t> dropouts_{0};

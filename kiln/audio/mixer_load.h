@@ -3,7 +3,9 @@
 // meanwhile. A window ends once it holds a second of audio or a second of CPU time, so a
 // mix far slower than real time is judged within a second of its work, and it is judged
 // chunk by chunk, so that no long pass delays the verdict. Sleeps and stalls cost no CPU
-// time, and over a second neither one slow chunk nor the start decides.
+// time, and over a second neither one slow chunk nor the start decides. A reading of the
+// CPU clock that failed counts as the last good one: the chunks since are then counted in
+// the next window, never the thread's whole CPU time in one.
 #pragma once
 
 #include <chrono>
@@ -35,15 +37,17 @@ class MixerLoad {
   // From when the thread's CPU clock reads `cpu_now` and the device has run dry
   // `dropouts_now` times.
   MixerLoad(std::chrono::nanoseconds cpu_now, uint64_t dropouts_now)
-      : window_start_(cpu_now), window_dropouts_start_(dropouts_now) {}
+      : last_cpu_(cpu_now), window_start_(cpu_now), window_dropouts_start_(dropouts_now) {}
 
-  // The thread rendered `frames` more; its CPU clock now reads `cpu_now` and the device
-  // has run dry `dropouts_now` times. Returns the window that this ends if the mix was
-  // slower than real time over it, or near real time with the device running dry.
-  std::optional<Window> Rendered(uint32_t frames, std::chrono::nanoseconds cpu_now,
+  // The thread rendered `frames` more; its CPU clock now reads `cpu_now` (nothing where
+  // the read failed) and the device has run dry `dropouts_now` times. Returns the window
+  // that this ends if the mix was slower than real time over it, or near real time with
+  // the device running dry.
+  std::optional<Window> Rendered(uint32_t frames, std::optional<std::chrono::nanoseconds> cpu_now,
                                  uint64_t dropouts_now);
 
  private:
+  std::chrono::nanoseconds last_cpu_;  // the last good reading
   std::chrono::nanoseconds window_start_;
   uint64_t window_dropouts_start_;
   uint64_t window_frames_ = 0;

@@ -84,19 +84,24 @@ void MixerPriority::LogRaised() const {
   }
 }
 
-// SDL undoes its own raise; a real-time policy left after that (ours, or the SCHED_RR
-// that SDL's raise gets from RealtimeKit where SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL is
-// set, which SDL's normal priority leaves in place) is read back from the kernel and
-// ended here.
+// What the raise got is read back from the kernel and undone there: SDL's normal priority
+// would leave a real-time policy in place (the SCHED_RR that SDL's raise gets from
+// RealtimeKit where SDL_THREAD_FORCE_REALTIME_TIME_CRITICAL is set) and end at nice 0. A
+// real-time policy ends keeping its SCHED_RESET_ON_FORK (RealtimeKit grants SCHED_RR so),
+// which a thread without CAP_SYS_NICE may not clear; the nice value goes back to the one
+// from before the raise, which only ever lowered it, and a thread may always raise its own.
 void MixerPriority::Leave(const MixerLoad::Window& window) {
-  if (level_ == kRaised && SDL_SetThreadPriority(SDL_THREAD_PRIORITY_NORMAL) != 0) {
-    leave_refused_ = SDL_GetError();
-  }
-  if (IsRealTime(CurrentScheduling().policy)) {
+  const int policy = sched_getscheduler(0);
+  if (IsRealTime(policy & ~SCHED_RESET_ON_FORK)) {
     const sched_param parameters{};
-    if (const int refused = pthread_setschedparam(pthread_self(), SCHED_OTHER, &parameters)) {
+    if (const int refused = pthread_setschedparam(
+            pthread_self(), SCHED_OTHER | (policy & SCHED_RESET_ON_FORK), &parameters)) {
       leave_refused_ = std::strerror(refused);
     }
+  }
+  if (CurrentNice() != nice_before_ &&
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice_before_) != 0) {
+    leave_refused_ = std::strerror(errno);
   }
   after_leaving_ = CurrentScheduling();
   raised_ = false;

@@ -1,8 +1,10 @@
 // The mixer thread's priority. It asks for real-time priority as it starts (else SDL's
 // highest), and gives it up for good once its own work leaves the device without sound: a
 // mix that cannot keep up would otherwise hold most of a core ahead of every game thread,
-// just when the sound is broken anyway. The mixer thread changes its own priority and only
-// records what happened; ordinary threads log it, so it never formats or flushes a log line.
+// just when the sound is broken anyway. Leaving ends whatever real-time policy the thread
+// runs at and sets its nice value back to the one it had before. The mixer thread changes
+// its own priority and only records what happened; ordinary threads log it, so it never
+// formats or flushes a log line.
 #pragma once
 
 #include <atomic>
@@ -22,8 +24,8 @@ class MixerPriority {
 
   // Mixer thread: whether it runs above the normal priority.
   bool raised() const { return raised_; }
-  // Mixer thread, while raised: back to the normal priority for good, because of what
-  // `window` cost; then reads back what the thread runs at.
+  // Mixer thread, while raised: back to the priority it had before Raise for good, because
+  // of what `window` cost; then reads back what the thread runs at.
   void Leave(const MixerLoad::Window& window);
 
   // Any thread: once the mixer has left its priority, warns of it with the figures that

@@ -84,14 +84,19 @@ void OutputFeed::RenderChunk(RenderPipeline* pipeline, float* chunk, uint32_t fr
     pipeline->Render(chunk, frames);
     return;
   }
-  const std::chrono::nanoseconds started = ThreadCpuTime();
+  const auto started = ThreadCpuTime();
   pipeline->Render(chunk, frames);
-  SpendThreadCpuUntil(started + PlayingTime(frames) * hooks_.cost_percent / 100);
+  // Without a reading to start from, the chunk gets no busy work.
+  if (started) {
+    SpendThreadCpuUntil(*started + PlayingTime(frames) * hooks_.cost_percent / 100);
+  }
 }
 
 // Judged on the thread's CPU clock, not on `clock_`: what the mix costs is the work, and
 // neither a stall, a sleep inside the source nor a simulated device's time is. Chunk by
-// chunk, so that a long pass of a slow mix leaves its priority as soon as it is judged.
+// chunk, so that a long pass of a slow mix leaves its priority as soon as it is judged. The
+// dropout count is read without waiting on the callback's thread, which may stand
+// preempted on this core halfway through publishing it.
 void OutputFeed::Judge(MixerLoad& load, uint32_t frames) {
   if (!mixer_priority_.raised()) {
     return;
@@ -103,7 +108,8 @@ void OutputFeed::Judge(MixerLoad& load, uint32_t frames) {
 
 void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
   std::vector<float> chunk(kMixChunkFrames * ring_.channel_count());
-  MixerLoad load(ThreadCpuTime(), dropouts_.dropouts());
+  // Where this first reading fails, from the thread's start, when its CPU clock read 0.
+  MixerLoad load(ThreadCpuTime().value_or(std::chrono::nanoseconds(0)), dropouts_.dropouts());
   auto next_stall = clock_.Now() + std::chrono::seconds(1);
   while (!stopping_.load()) {
     const auto pass_start = clock_.Now();

@@ -4,14 +4,16 @@
 
 namespace kiln::audio {
 
-std::chrono::nanoseconds ThreadCpuTime() {
+std::optional<std::chrono::nanoseconds> ThreadCpuTime() {
   timespec time{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time) != 0) {
+    return std::nullopt;
+  }
   return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
 void SpendThreadCpuUntil(std::chrono::nanoseconds until) {
-  while (ThreadCpuTime() < until) {
+  for (auto now = ThreadCpuTime(); now && *now < until; now = ThreadCpuTime()) {
   }
 }
 

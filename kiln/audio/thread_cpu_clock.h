@@ -3,12 +3,14 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace kiln::audio {
 
-std::chrono::nanoseconds ThreadCpuTime();
+// Nothing where the clock could not be read.
+std::optional<std::chrono::nanoseconds> ThreadCpuTime();
 
-// Works until the calling thread's CPU clock reads `until`.
+// Works until the calling thread's CPU clock reads `until`, or can no longer be read.
 void SpendThreadCpuUntil(std::chrono::nanoseconds until);
 
 }  // namespace kiln::audio

@@ -2,19 +2,27 @@
 // sound, and on the real clock, that a mix slower than real time gives up real-time
 // priority within about a second of its CPU time, says so once from an ordinary thread and
 // goes on with counted dropouts and a prompt Stop, while a mix at half of real time, or one
-// that is slow only because it sleeps, keeps it.
+// that is slow only because it sleeps, keeps it; that leaving ends where the thread ran
+// before the raise; and that the mixer judges on while the device callback stands halfway
+// through publishing a dropout.
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
+#include <latch>
 #include <optional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "kiln/audio/dropout_reporter.h"
@@ -22,6 +30,7 @@
 #include "kiln/audio/output_feed.h"
 #include "kiln/audio/thread_cpu_clock.h"
 #include "output_test_support.h"
+#include "scheduling_limits.h"
 #include "tests/support/hang_guard.h"
 
 namespace kiln::audio {
@@ -29,7 +38,9 @@ namespace {
 
 using starvane::testing::WaitUntil;
 using testing::AudioLog;
+using testing::DropSysNice;
 using testing::RampListener;
+using testing::RefuseFifo;
 using testing::ServeInRealTime;
 
 constexpr uint32_t kPeriod = 1024;
@@ -38,7 +49,10 @@ constexpr uint32_t kChannels = 2;
 // Chunks of 256 frames from a CPU clock at 5 s, with the device's dropouts: a window ends at
 // a second of audio or a second of CPU time, so that neither one slow chunk nor a mix just
 // within real time decides, while a mix far slower than real time is judged within a
-// second of its work, and a mix near real time that leaves the device dry is judged too.
+// second of its work, and a mix near real time that leaves the device dry is judged too. A
+// failed reading of the clock counts as the last good one: the first window of a mix at
+// half of real time ends at chunk 188, and were its reading taken as 0 there, the next
+// window would count the thread's whole CPU time.
 TEST(MixerLoadTest, AWindowOfASecondDecidesWhenTheMixLeavesTheDeviceWithoutSound) {
   using std::chrono::milliseconds;
   using std::chrono::nanoseconds;
@@ -46,10 +60,11 @@ TEST(MixerLoadTest, AWindowOfASecondDecidesWhenTheMixLeavesTheDeviceWithoutSound
   const nanoseconds chunk_time = PlayingTime(kChunk);
   struct Case {
     const char* what;
-    nanoseconds first_chunk;  // CPU time
-    uint32_t percent;         // of each later chunk
-    uint32_t dropout_every;   // chunks between two dropouts (0: none)
-    uint32_t deciding_chunk;  // the chunk whose window decides (0: none does)
+    nanoseconds first_chunk;   // CPU time
+    uint32_t percent;          // of each later chunk
+    uint32_t dropout_every;    // chunks between two dropouts (0: none)
+    uint32_t deciding_chunk;   // the chunk whose window decides (0: none does)
+    uint32_t failed_read = 0;  // the chunk whose reading of the clock fails (0: none)
   } cases[] = {
       {"half of real time", chunk_time / 2, 50, 0, 0},
       {"99 % of real time", chunk_time * 99 / 100, 99, 0, 0},
@@ -59,6 +74,10 @@ TEST(MixerLoadTest, AWindowOfASecondDecidesWhenTheMixLeavesTheDeviceWithoutSound
       {"110 % of real time", chunk_time * 110 / 100, 110, 0, 171},
       {"1000 % of real time: a second of CPU time", chunk_time * 10, 1000, 0, 19},
       {"97 % of real time, the device running dry", chunk_time * 97 / 100, 97, 10, 188},
+      {"half of real time, the reading that ends the first window failing", chunk_time / 2, 50, 0,
+       0, 188},
+      {"110 % of real time, a reading amid the window failing", chunk_time * 110 / 100, 110, 0, 171,
+       100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,7 +90,8 @@ TEST(MixerLoadTest, AWindowOfASecondDecidesWhenTheMixLeavesTheDeviceWithoutSound
     while (!window && chunks < 1000) {
       cpu += chunks++ == 0 ? c.first_chunk : chunk_time * c.percent / 100;
       dropouts += c.dropout_every != 0 && chunks % c.dropout_every == 0;
-      window = load.Rendered(kChunk, cpu, dropouts);
+      const auto reading = chunks == c.failed_read ? std::nullopt : std::optional(cpu);
+      window = load.Rendered(kChunk, reading, dropouts);
     }
     ASSERT_EQ(chunks, c.deciding_chunk == 0 ? 1000 : c.deciding_chunk);
     if (window) {
@@ -102,7 +122,7 @@ class CpuBoundSource final : public AudioSource {
   explicit CpuBoundSource(RenderCost cost) : cost_(cost) {}
 
   void Render(float* interleaved, uint32_t sample_count) override {
-    const auto started = ThreadCpuTime();
+    const auto started = ThreadCpuTime().value();
     const auto wall_started = std::chrono::steady_clock::now();
     std::fill_n(interleaved, sample_count * kMasterChannelCount, 0.0f);
     SpendThreadCpuUntil(started + PlayingTime(sample_count) * cost_.cpu_percent / 100);
@@ -300,6 +320,159 @@ TEST(MixerPriorityTest, AMixWithinRealTimeByItsOwnWorkKeepsRealTimePriority) {
     }
     run.StopServing();
     EXPECT_TRUE(log.Matching("mixer thread (left|could not leave)").empty());
+  }
+}
+
+// Silence. Once told to hold on a latch, each render waits for it first and is counted.
+class HeldSource final : public AudioSource {
+ public:
+  void Render(float* interleaved, uint32_t sample_count) override {
+    std::fill_n(interleaved, sample_count * kMasterChannelCount, 0.0f);
+    if (std::latch* latch = latch_.load()) {
+      latch->wait();
+      ++held_renders_;
+    }
+  }
+
+  void HoldOn(std::latch& latch) { latch_.store(&latch); }
+  uint32_t held_renders() const { return held_renders_.load(); }
+
+ private:
+  std::atomic<std::latch*> latch_{nullptr};
+  std::atomic<uint32_t> held_renders_{0};
+};
+
+// The device callback is an ordinary thread and may stand preempted halfway through
+// publishing a dropout; the mixer judges each chunk by the dropout count meanwhile and must
+// not wait for it: at real-time priority on the callback's core it would spin until the
+// kernel's cap on real-time threads let the callback finish. Here the callback is held
+// inside the publication of its second dropout, and the mixer's renders wait until it is: a
+// second render begins only once the judge of the first has returned.
+TEST(MixerPriorityTest, TheMixerJudgesOnWhileTheCallbackIsHeldPublishingADropout) {
+  AudioLog log;
+  HeldSource source;
+  RenderPipeline pipeline(kChannels, nullptr);
+  pipeline.SetSource(&source);
+  OutputFeed feed(kChannels, kPeriod, {});
+  feed.Start(&pipeline);
+  if (const auto normal = log.Matching("mixer thread runs at normal priority"); !normal.empty()) {
+    GTEST_SKIP() << "the mixer judges its load only above the normal priority: " << normal[0];
+  }
+  // More than the lead: each callback comes up short.
+  const uint32_t frames = feed.lead_frames() + kPeriod;
+  std::vector<float> out(static_cast<size_t>(frames) * kChannels);
+  std::latch held(1);
+  std::latch released(1);
+  std::thread device([&] {
+    feed.Serve(out.data(), frames);
+    feed.dropouts().SetPublishHook([&] {
+      held.count_down();
+      released.wait();
+    });
+    source.HoldOn(held);
+    feed.Serve(out.data(), frames);
+  });
+  const bool judged = WaitUntil([&] { return source.held_renders() >= 2; });
+  const uint64_t dropouts_while_held = judged ? feed.dropouts().dropouts() : 0;
+  released.count_down();
+  device.join();
+  feed.Stop();
+  ASSERT_TRUE(judged) << "the mixer's judge waited for the callback to finish publishing";
+  EXPECT_EQ(dropouts_while_held, 1u) << "the count last published";
+  EXPECT_EQ(feed.dropouts().dropouts(), 2u);
+}
+
+// How the mixer thread is put before it leaves, on a thread of its own.
+struct LeavingCase {
+  const char* what;
+  int nice;            // before the raise
+  bool refuse_fifo;    // so that SDL's raise is next
+  int granted_policy;  // given after the raise with SCHED_RESET_ON_FORK (0: none)
+  const char* level;   // the priority the warning says it left
+};
+
+// What the thread runs at after leaving, as the kernel has it.
+struct LeftAt {
+  int policy = -1;  // without SCHED_RESET_ON_FORK
+  int nice = 0;
+};
+
+int CurrentThreadNice() {
+  return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+
+// On the calling thread: puts it as `c` says, raises it with `priority`, drops CAP_SYS_NICE,
+// as a user's thread has none, and leaves. Returns why not where the thread cannot be put
+// there.
+std::optional<std::string> RaiseAndLeave(const LeavingCase& c, MixerPriority& priority,
+                                         const AudioLog& log, LeftAt& left_at) {
+  if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), c.nice) != 0) {
+    return "the thread may not run at nice " + std::to_string(c.nice);
+  }
+  if (c.refuse_fifo && !RefuseFifo()) {
+    return std::string("no seccomp filter can refuse the thread SCHED_FIFO");
+  }
+  priority.Raise();
+  priority.LogRaised();
+  const std::vector<std::string> raised = log.Matching("mixer thread runs at");
+  if (raised.size() != 1 ||
+      raised[0].find(std::string(c.level) + " priority") == std::string::npos) {
+    return std::string("the raise did not reach ") + c.level +
+           " priority: " + (raised.empty() ? "nothing was logged" : raised.back());
+  }
+  constexpr int kGrantedPriority = 10;
+  const sched_param parameters{.sched_priority = kGrantedPriority};
+  if (c.granted_policy != 0 &&
+      sched_setscheduler(0, c.granted_policy | SCHED_RESET_ON_FORK, &parameters) != 0) {
+    return "the kernel refuses the thread a real-time policy: " + std::string(std::strerror(errno));
+  }
+  if (!DropSysNice()) {
+    return std::string("the thread cannot drop CAP_SYS_NICE");
+  }
+  priority.Leave({std::chrono::milliseconds(1100), std::chrono::milliseconds(1000), 0});
+  left_at = {sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, CurrentThreadNice()};
+  return std::nullopt;
+}
+
+// Leaving ends where the thread ran before the raise, on a thread without CAP_SYS_NICE as a
+// user's is: at the nice value it had, where SDL's normal priority is nice 0, and at
+// SCHED_OTHER from a real-time policy that carries SCHED_RESET_ON_FORK (RealtimeKit grants
+// SCHED_RR so), which such a thread may not clear: leaving must keep the flag.
+TEST(MixerPriorityTest, LeavingEndsWhereTheThreadRanBeforeTheRaise) {
+  const LeavingCase cases[] = {
+      {"real-time priority from nice 5", 5, false, 0, "real-time"},
+      {"SDL's raised priority from nice 5", 5, true, 0, "raised"},
+      {"SCHED_FIFO with SCHED_RESET_ON_FORK", 0, false, SCHED_FIFO, "real-time"},
+      {"SDL's raised priority with RealtimeKit's SCHED_RR and SCHED_RESET_ON_FORK", 0, true,
+       SCHED_RR, "raised"},
+  };
+  std::string not_run;
+  for (const LeavingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AudioLog log;
+    MixerPriority priority;
+    std::optional<std::string> unsupported;
+    LeftAt left_at;
+    std::thread([&] {
+      unsupported = RaiseAndLeave(c, priority, log, left_at);
+      SDL_TLSCleanup();
+    }).join();
+    if (unsupported) {
+      not_run += std::string("; ") + c.what + ": " + *unsupported;
+      continue;
+    }
+    EXPECT_EQ(left_at.policy, SCHED_OTHER);
+    EXPECT_EQ(left_at.nice, c.nice);
+    priority.ReportLeft();
+    EXPECT_EQ(
+        log.Matching("mixer thread (left|could not leave)"),
+        std::vector<std::string>{std::string("warning The audio mixer thread left ") + c.level +
+                                 " priority: it took 1100 ms of CPU time to mix 1000 ms "
+                                 "of audio, slower than real time; it mixes on at normal "
+                                 "priority"});
+  }
+  if (!not_run.empty()) {
+    GTEST_SKIP() << "not run" << not_run;
   }
 }
 
