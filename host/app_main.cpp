@@ -4,8 +4,9 @@
 #include <iostream>
 #include <map>
 
+#include "host/hangup_watch.h"
 #include "host/starvane_app.h"
-#include "host/test_hooks.h"
+#include "kiln/base/run_outputs.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/logging/logging.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
@@ -16,6 +17,7 @@ int RunApp(int argc, char** argv, const PlatformHooks& hooks) {
   std::vector<std::string> positional = cvar::Init(argc, argv);
   cvar::ApplyEnvironment();
   InitLoggingEarly();
+  EndRunOnHangup();
 
   ui::SDLWindowedAppContext context;
   if (!context.Initialize()) {

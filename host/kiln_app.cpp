@@ -7,6 +7,7 @@
 #include "host/host_log.h"
 #include "host/log_capture_sink.h"
 #include "kiln/base/filesystem.h"
+#include "kiln/base/run_exit.h"
 #include "kiln/cvar/runtime_flags.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/runtime/runtime.h"
@@ -31,6 +32,7 @@ KilnApp::KilnApp(ui::WindowedAppContext& context, std::string name,
     : WindowedApp(context, std::move(name), std::move(positional_usage)), image_info_(image_info) {}
 
 KilnApp::~KilnApp() {
+  SetTitleStopForExit({});
   ReleaseOverlays();
   ReleaseWindow();
 }

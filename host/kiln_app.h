@@ -159,6 +159,8 @@ class KilnApp : public WindowedApp, public ui::WindowListener, public ui::Window
   // A start-up step that failed after the message loop began: the program exits with 1.
   void QuitAfterFailedStartup();
   void LaunchThreadMain(system::object_ref<system::XThread> thread);
+  // The host's step of the run's exit (kiln/base/run_exit.h).
+  void StopTitleForExit(system::KernelState& kernel);
 
   const translation::PPCImageInfo image_info_;
   PathConfig path_config_;

@@ -1,15 +1,12 @@
 // ConstructRuntime, LaunchModule and shut-down.
-#include <unistd.h>
-
 #include <system_error>
 
 #include "host/host_log.h"
 #include "host/kiln_app.h"
-#include "host/test_hooks.h"
-#include "kiln/audio/audio_system.h"
 #include "kiln/base/game_path.h"
 #include "kiln/base/message_box.h"
 #include "kiln/base/run_end_tasks.h"
+#include "kiln/base/run_exit.h"
 #include "kiln/base/thread_name.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/runtime/runtime.h"
@@ -69,6 +66,8 @@ bool KilnApp::ConstructRuntime(const PathConfig& paths) {
     HOST_LOG_ERROR("ConstructRuntime", "Runtime setup failed: {:08X}", setup);
     return false;
   }
+  // However the run ends from now on, the title is stopped first.
+  SetTitleStopForExit([this, kernel = runtime_->kernel_state()] { StopTitleForExit(*kernel); });
   if (window_ != nullptr && runtime_->input_system() != nullptr) {
     runtime_->input_system()->AttachWindow(window_.get());
   }
@@ -189,16 +188,14 @@ KilnApp::ResumeCallback KilnApp::MakeResumeCallback() {
 
 void KilnApp::OnClosing() {
   HOST_LOG_INFO("OnClosing", "Window closing, shutting down...");
+  ExitRun(0);
+}
+
+void KilnApp::StopTitleForExit(system::KernelState& kernel) {
+  // The launch thread sees the title end and must leave the run's end to the exit.
   shutting_down_ = true;
-  if (runtime_ && runtime_->kernel_state()) {
-    runtime_->kernel_state()->TerminateTitle();
-  }
+  kernel.TerminateTitle();
   HOST_LOG_INFO("OnClosing", "Title terminated; hard-exiting process.");
-  audio::LogActiveAudioTotals();
-  CallRunEndTasks();
-  const int exit_code = ExitCodeAfterOutputs(0);
-  FlushLogging();
-  _exit(exit_code);
 }
 
 void KilnApp::DestroyApp() {
@@ -218,6 +215,7 @@ void KilnApp::DestroyApp() {
     launch_thread_.join();
   }
   ReleaseWindow();
+  SetTitleStopForExit({});
   // The title's threads have all ended with the runtime.
   runtime_.reset();
   CallRunEndTasks();

@@ -53,12 +53,4 @@ bool CheckTestHooks(bool has_graphics) {
   return true;
 }
 
-int ExitCodeAfterOutputs(int exit_code) {
-  const std::vector<std::string> missing = MissingOutputs();
-  for (const std::string& line : missing) {
-    HOST_LOG_ERROR("OnClosing", "Not written: {}", line);
-  }
-  return missing.empty() ? exit_code : 1;
-}
-
 }  // namespace kiln

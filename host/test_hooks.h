@@ -1,5 +1,5 @@
-// The files the test hooks write (kiln_screenshot, kiln_audio_capture): checked before the
-// run starts, and accounted for when it ends.
+// The files the test hooks write (kiln_screenshot, kiln_audio_capture), checked before the
+// run starts; kiln/base/run_outputs accounts for them when it ends.
 #pragma once
 
 namespace kiln {
@@ -9,8 +9,5 @@ namespace kiln {
 // screenshot of a frame after the run's last (kiln_exit_after_frames). Each screenshot
 // asked for is expected from then on.
 bool CheckTestHooks(bool has_graphics);
-
-// `exit_code`, or 1 when an output asked for was not written (each one logged).
-int ExitCodeAfterOutputs(int exit_code);
 
 }  // namespace kiln

@@ -1,5 +1,6 @@
 #include "kiln/base/run_end_tasks.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -21,7 +22,9 @@ Tasks& State() {
 void AddRunEndTask(RunEndTask task) {
   Tasks& tasks = State();
   std::lock_guard lock(tasks.mutex);
-  tasks.added.push_back(task);
+  if (std::find(tasks.added.begin(), tasks.added.end(), task) == tasks.added.end()) {
+    tasks.added.push_back(task);
+  }
 }
 
 void CallRunEndTasks() {

@@ -8,7 +8,8 @@ namespace kiln {
 
 using RunEndTask = void (*)();
 
-// Keeps `task` for the rest of the run. Any thread may add tasks.
+// Keeps `task` for the rest of the run, once however often it is added (a title started
+// again in the same process adds its tasks again). Any thread may add tasks.
 void AddRunEndTask(RunEndTask task);
 
 // Runs every task added, in the order they were added.

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "kiln/logging/logging.h"
+
 namespace kiln {
 namespace {
 
@@ -71,6 +73,14 @@ std::vector<std::string> MissingOutputs() {
     lines.push_back(name + ": " + why);
   }
   return lines;
+}
+
+int ExitCodeAfterOutputs(int exit_code) {
+  const std::vector<std::string> missing = MissingOutputs();
+  for (const std::string& line : missing) {
+    KILN_LOG_ERROR(KILN_LOG_CATEGORY("core"), "Not written: {}", line);
+  }
+  return missing.empty() ? exit_code : 1;
 }
 
 }  // namespace kiln

@@ -24,4 +24,7 @@ void OutputFailed(std::string name, std::string why);
 // Each output asked for and not written, as "<name>: <why>".
 std::vector<std::string> MissingOutputs();
 
+// `exit_code`, or 1 when an output asked for was not written (each one logged).
+int ExitCodeAfterOutputs(int exit_code);
+
 }  // namespace kiln

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "kiln/ui/x11_errors.h"
+
 namespace kiln::ui {
 namespace {
 
@@ -49,7 +51,11 @@ int InitSdlVideo() {
   if ((asked == nullptr || *asked == '\0') && !WaylandDisplayCanBeThere()) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversWithoutWayland().c_str());
   }
-  return SDL_InitSubSystem(SDL_INIT_VIDEO);
+  const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (result == 0) {
+    InstallX11ErrorHandlers();
+  }
+  return result;
 }
 
 }  // namespace kiln::ui

@@ -7,7 +7,8 @@ namespace kiln::ui {
 // (SDL_VIDEODRIVER or its hint) and no Wayland display can be there (no WAYLAND_DISPLAY, no
 // wayland-0 socket in XDG_RUNTIME_DIR), SDL's own order of drivers is tried without
 // Wayland: its library would print an error of its own on standard error for a connection
-// that cannot exist.
+// that cannot exist. Where the driver started is x11, the program's X error handlers
+// (x11_errors.h) take the place of the one SDL's start put in.
 int InitSdlVideo();
 
 }  // namespace kiln::ui

@@ -21,6 +21,7 @@ list(APPEND KILN_SOURCES
   ui/settings_dialog.cpp
   ui/window.cpp
   ui/windowed_app_context.cpp
+  ui/x11_errors.cpp
 )
 list(APPEND KILN_DEPS kiln_imgui_headers)
-list(APPEND KILN_PRIVATE_DEPS PkgConfig::IMGUI)
+list(APPEND KILN_PRIVATE_DEPS PkgConfig::IMGUI X11::X11)

@@ -7,6 +7,7 @@
 #include "kiln/ui/presenter.h"
 #include "kiln/ui/sdl_video.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
+#include "kiln/ui/x11_errors.h"
 
 namespace kiln::ui {
 namespace {
@@ -67,12 +68,14 @@ Window::Window(SDLWindowedAppContext& context, SDL_Window* sdl_window)
   UpdateMetrics();
   event_handler_id_ = context_->AddEventHandler([this](const SDL_Event& e) { HandleEvent(e); });
   context_->AddWindow(this);
+  SetX11GameWindow(sdl_window_);
 }
 
 Window::~Window() {
   SetPresenter(nullptr);
   context_->RemoveWindow(this);
   context_->RemoveEventHandler(event_handler_id_);
+  SetX11GameWindow(nullptr);
   SDL_DestroyWindow(sdl_window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane::sound {
 namespace {
@@ -24,14 +25,14 @@ uint32_t RecordBytes(const std::vector<RecordField>& fields) {
 
 // input_0 .. input_23, the inputs of the effect-parameter family.
 std::string_view InputName(uint32_t i) {
-  static const std::array<std::string, 24> names = [] {
+  static const kiln::NeverDestroyed<std::array<std::string, 24>> names([] {
     std::array<std::string, 24> n;
     for (uint32_t k = 0; k < n.size(); ++k) {
       n[k] = "input_" + std::to_string(k);
     }
     return n;
-  }();
-  return names[i];
+  }());
+  return (*names)[i];
 }
 
 std::vector<RecordField> Inputs(uint32_t count) {
@@ -270,8 +271,8 @@ uint32_t FieldBytes(FieldType type) {
 }
 
 std::span<const NodeKindInfo> NodeKinds() {
-  static const std::vector<NodeKindInfo> kinds = BuildKinds();
-  return kinds;
+  static const kiln::NeverDestroyed<std::vector<NodeKindInfo>> kinds(BuildKinds());
+  return *kinds;
 }
 
 const NodeKindInfo* FindNodeKindByTypeId(int32_t type_id) {
@@ -284,8 +285,8 @@ const NodeKindInfo* FindNodeKindByTypeId(int32_t type_id) {
 }
 
 const SubChunkInfo& GetSubChunkInfo(SubChunkKind kind) {
-  static const std::vector<SubChunkInfo> infos = BuildSubChunks();
-  return infos[static_cast<uint32_t>(kind)];
+  static const kiln::NeverDestroyed<std::vector<SubChunkInfo>> infos(BuildSubChunks());
+  return (*infos)[static_cast<uint32_t>(kind)];
 }
 
 bool IsEffectTypeId(int32_t type_id) {

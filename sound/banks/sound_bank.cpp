@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kiln/base/never_destroyed.h"
 #include "sound/banks/cue.h"
 #include "sound/banks/file_stream.h"
 #include "sound/banks/sound_node.h"
@@ -23,8 +24,8 @@ int16_t FindNamed(const GrowArray<T*>& table, const char* name) {
 }
 
 GrowArray<SoundBank*>& Registry() {
-  static GrowArray<SoundBank*> registry{1};
-  return registry;
+  static kiln::NeverDestroyed<GrowArray<SoundBank*>> registry(1u);
+  return *registry;
 }
 
 }  // namespace

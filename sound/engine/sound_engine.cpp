@@ -7,6 +7,7 @@
 
 #include "console/kernel/guest_thread.h"
 #include "console/kernel/threads.h"
+#include "kiln/base/never_destroyed.h"
 #include "kiln/chrono/frame_clock.h"
 #include "sound/effects/title_effect_classes.h"
 #include "sound/engine/platform_calls.h"
@@ -20,9 +21,11 @@ constexpr uint8_t kSubmixStageCount = 10;
 constexpr uint32_t kSoundThreadProcessor = 3;
 constexpr uint32_t kMillisecondsPerSecond = 1000;
 
-SoundEngineGlobals globals;
-std::unique_ptr<VoiceGroup> masterGroup;
-std::unique_ptr<WaveBankList> waveBankList;
+// The title's threads and the audio mixer read these until the process ends, so they are
+// never destroyed; nor is anything else of the sound engine that they read.
+kiln::NeverDestroyed<SoundEngineGlobals> globals;
+kiln::NeverDestroyed<std::unique_ptr<VoiceGroup>> masterGroup;
+kiln::NeverDestroyed<std::unique_ptr<WaveBankList>> waveBankList;
 
 // Which presented frame the sound thread last ticked in, for AwaitSoundTickOfFrame.
 struct FrameTickSignal {
@@ -34,7 +37,7 @@ struct FrameTickSignal {
 };
 
 FrameTickSignal& TickSignal() {
-  static FrameTickSignal* signal = new FrameTickSignal();  // the thread outlives statics
+  static kiln::NeverDestroyed<FrameTickSignal> signal;
   return *signal;
 }
 
@@ -51,48 +54,48 @@ void SignalTick() {
 }  // namespace
 
 SoundEngineGlobals& SoundGlobals() {
-  return globals;
+  return *globals;
 }
 
 void InitSoundGlobals() {
-  globals = SoundEngineGlobals{};
+  *globals = SoundEngineGlobals{};
 }
 
 console::kernel::CriticalSection& SoundLock() {
-  static console::kernel::CriticalSection* lock = new console::kernel::CriticalSection();
+  static kiln::NeverDestroyed<console::kernel::CriticalSection> lock;
   return *lock;
 }
 
 void InitSoundEngine(const SoundEngineTuning& tuning, const AudioEffectTuning& effects) {
   SetSoundEngineTuning(tuning);
-  globals.masterFade = tuning.masterFadeStart;
+  globals->masterFade = tuning.masterFadeStart;
   RegisterTitleEffectClasses(effects);
   console::AudioInitRecord record;
   record.speaker_count = kSpeakerCount;
   record.stage_count = kSubmixStageCount;
-  globals.audioEnabled = 1;
+  globals->audioEnabled = 1;
   // A library that fails to start is called on as if it had: the sound system never
   // depends on its results.
   PlatformCalls().audioInitialize(&record);
-  waveBankList = std::make_unique<WaveBankList>();
-  globals.waveBanks = waveBankList.get();
-  masterGroup = std::make_unique<VoiceGroup>();
-  globals.masterGroup = masterGroup.get();
+  *waveBankList = std::make_unique<WaveBankList>();
+  globals->waveBanks = waveBankList->get();
+  *masterGroup = std::make_unique<VoiceGroup>();
+  globals->masterGroup = masterGroup->get();
 }
 
 void UpdateSoundEngine() {
-  globals.soundVoiceTotal = 0;
-  ++globals.soundTickCount;
-  if (1.0f > globals.masterFade) {
+  globals->soundVoiceTotal = 0;
+  ++globals->soundTickCount;
+  if (1.0f > globals->masterFade) {
     const float step =
-        GetSoundEngineTuning().masterFadeStep / static_cast<float>(globals.soundTickRate);
-    globals.masterFade = globals.masterFade + step;
-    if (globals.masterFade > 1.0f) {
-      globals.masterFade = 1.0f;
+        GetSoundEngineTuning().masterFadeStep / static_cast<float>(globals->soundTickRate);
+    globals->masterFade = globals->masterFade + step;
+    if (globals->masterFade > 1.0f) {
+      globals->masterFade = 1.0f;
     }
   }
-  if (globals.masterGroup != nullptr) {
-    UpdateVoiceGroup(*globals.masterGroup);
+  if (globals->masterGroup != nullptr) {
+    UpdateVoiceGroup(*globals->masterGroup);
   }
 }
 
@@ -108,7 +111,7 @@ void SoundThreadProc(translation::GuestContext& ctx, uint8_t* base) {
   // The division keeps the title's zero-divisor trap: a rate of 0 is reported and ticks
   // back to back.
   const uint32_t period =
-      translation::GuardedDivide(ctx, base, kMillisecondsPerSecond, globals.soundTickRate);
+      translation::GuardedDivide(ctx, base, kMillisecondsPerSecond, globals->soundTickRate);
   // The thread has no stop flag: when the title terminates it ends inside its Sleep.
   for (;;) {
     SoundThreadTick();

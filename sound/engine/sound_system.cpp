@@ -3,6 +3,7 @@
 
 #include "console/kernel/critical_section.h"
 #include "game/objects/hopper_count.h"
+#include "kiln/base/never_destroyed.h"
 #include "sound/banks/bank_update.h"
 #include "sound/engine/sound_engine.h"
 #include "sound/engine/sound_system_state.h"
@@ -10,8 +11,8 @@
 namespace starvane {
 
 SoundSystemState& SoundSystem() {
-  static SoundSystemState state;
-  return state;
+  static kiln::NeverDestroyed<SoundSystemState> state;
+  return *state;
 }
 
 void UpdateSoundBanks() {

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "kiln/base/never_destroyed.h"
+
 namespace starvane {
 namespace {
 
-SoundEngineTuning tuning;
+kiln::NeverDestroyed<SoundEngineTuning> tuning;
 
 Sound3DTuning BindSound3DTuning(const TitleData& data) {
   auto f = [&data](const char* role) { return data.GetFloat(std::string("sound.3d.") + role); };
@@ -43,11 +45,11 @@ SoundEngineTuning BindSoundEngineTuning(const TitleData& data) {
 }
 
 void SetSoundEngineTuning(const SoundEngineTuning& value) {
-  tuning = value;
+  *tuning = value;
 }
 
 const SoundEngineTuning& GetSoundEngineTuning() {
-  return tuning;
+  return *tuning;
 }
 
 }  // namespace starvane

@@ -97,7 +97,9 @@ TEST(LaunchInProcess, TheRunEndTasksRunWhenTheTitleEndsTheRun) {
   const std::filesystem::path log = TestLog("run_end_tasks");
   ASSERT_TRUE(cvar::SetFlagText("log_file", log.string(), cvar::ValueSource::kCommandLine));
   SetMessageBoxHook([](SimpleMessageBoxType, std::string_view) {});
-  static std::atomic<int> runs{0};
+  // Process-wide, as the task is: each round of a repeated run counts its own.
+  static std::atomic<int> runs;
+  runs = 0;
   AddRunEndTask([] { ++runs; });
   const std::filesystem::path data = DataThatDoesNotBind("run_end_tasks_data");
   ui::SDLWindowedAppContext context;

@@ -1,4 +1,7 @@
 // The real program finding, loading and launching the title image, and its failures.
+#include <signal.h>
+#include <string.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +22,10 @@ using testing::ProgramSandbox;
 // No display: no message box, the log on standard error tells.
 const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
                                                       {"SDL_AUDIODRIVER", "dummy"}};
+
+// The audio device's totals, logged as every run that played through one ends.
+constexpr const char* kDeviceTotals =
+    R"(\[audio\] \[info\] The audio device ran dry [0-9]+ times in this run)";
 
 std::filesystem::path BuiltGameData() {
   return kiln::filesystem::GetExecutableFolder() / "gamedata";
@@ -92,9 +99,61 @@ TEST(Launch, ClosingTheWindowLogsTheAudioDevicesDropoutTotal) {
   const std::string log = sandbox.ReadFile("run.log");
   const size_t terminated = log.find("Title terminated; hard-exiting process.");
   ASSERT_NE(terminated, std::string::npos) << log;
-  EXPECT_THAT(
-      log.substr(terminated),
-      ContainsRegex(R"(\[audio\] \[info\] The audio device ran dry [0-9]+ times in this run)"));
+  EXPECT_THAT(log.substr(terminated), ContainsRegex(kDeviceTotals));
+}
+
+// A paced run with its per-frame lines on standard error, for a test that acts on it.
+void StartPaced(const ProgramSandbox& sandbox) {
+  sandbox.Start({"--game_data_root=" + BuiltGameData().string(),
+                 "--gpu_plugin=", "--log_file=run.log", "--log_level=debug"},
+                kHeadless);
+}
+
+bool WaitForFrame(const ProgramSandbox& sandbox, int frame) {
+  const std::string line = "Frame " + std::to_string(frame) + " state";
+  return sandbox.WaitForOutput(
+      [&](const std::string& err) { return err.find(line) != std::string::npos; });
+}
+
+// However the system asks the run to end (SIGTERM; SIGINT, as Ctrl+C sends it; SIGHUP, as
+// a closed terminal sends it), it ends through the closing path with exit code 0: the title
+// terminated, then the audio device's totals.
+TEST(Launch, TheSystemsSignalsEndTheRunThroughTheClosingPath) {
+  struct Case {
+    int signal;
+    const char* closing;
+  } const cases[] = {
+      {SIGTERM, "[core] [info] Window closing, shutting down..."},
+      {SIGINT, "[core] [info] Window closing, shutting down..."},
+      {SIGHUP, "[core] [info] SIGHUP: the terminal hung up, shutting down..."},
+  };
+  ProgramSandbox sandbox;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(sigabbrev_np(c.signal));
+    StartPaced(sandbox);
+    ASSERT_TRUE(WaitForFrame(sandbox, 30)) << sandbox.ReadFile("stderr.txt");
+    const auto result = sandbox.Close(c.signal);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::string log = sandbox.ReadFile("run.log");
+    const size_t closing = log.find(c.closing);
+    ASSERT_NE(closing, std::string::npos) << log;
+    const size_t terminated = log.find("Title terminated; hard-exiting process.", closing);
+    ASSERT_NE(terminated, std::string::npos) << log;
+    EXPECT_THAT(log.substr(terminated), ContainsRegex(kDeviceTotals));
+  }
+}
+
+// Started under nohup, the program keeps SIGHUP ignored and runs on after one.
+TEST(Launch, ARunStartedWithHangUpsIgnoredRunsOnAfterOne) {
+  ProgramSandbox sandbox;
+  sandbox.IgnoreHangUps();
+  StartPaced(sandbox);
+  ASSERT_TRUE(WaitForFrame(sandbox, 30)) << sandbox.ReadFile("stderr.txt");
+  kill(sandbox.pid(), SIGHUP);
+  EXPECT_TRUE(WaitForFrame(sandbox, 60)) << "the run ended at the hang-up";
+  const auto result = sandbox.Close();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_THAT(sandbox.ReadFile("run.log"), Not(HasSubstr("SIGHUP")));
 }
 
 TEST(Launch, ImageNamedInOtherLetterCaseIsFound) {

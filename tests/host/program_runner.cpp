@@ -71,6 +71,9 @@ void ProgramSandbox::Start(const std::vector<std::string>& args,
   }
   const std::filesystem::path out_path = folder_ / "stdout.txt";
   const std::filesystem::path err_path = folder_ / "stderr.txt";
+  // Gone before Start returns, so what a test waits for is never the last run's output.
+  std::filesystem::remove(out_path);
+  std::filesystem::remove(err_path);
   std::vector<std::string> argv_text = {(folder_ / "starvane").string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<std::string> env_text;
@@ -94,10 +97,16 @@ void ProgramSandbox::Start(const std::vector<std::string>& args,
     envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // As the test asks, whatever the test program itself was started with (nohup, say).
+  struct sigaction hang_ups {};
+  hang_ups.sa_handler = ignore_hang_ups_ ? SIG_IGN : SIG_DFL;
+  sigemptyset(&hang_ups.sa_mask);
+
   const pid_t test_program = getpid();
   pid_t pid = fork();
   if (pid == 0) {
     EndWithTheTestProgram(test_program);
+    sigaction(SIGHUP, &hang_ups, nullptr);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
@@ -128,9 +137,9 @@ ProgramResult ProgramSandbox::Wait() const {
   return Reap(0);
 }
 
-ProgramResult ProgramSandbox::Close() const {
+ProgramResult ProgramSandbox::Close(int signal) const {
   if (running_ > 0) {
-    kill(running_, SIGTERM);
+    kill(running_, signal);
   }
   return Wait();
 }

@@ -2,6 +2,7 @@
 // own configuration file, log folder and user data beside the program.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -31,6 +32,8 @@ class ProgramSandbox {
 
   // Later runs do not inherit the variable from the test's environment.
   void Unset(std::string variable) { unset_.insert(std::move(variable)); }
+  // Later runs start with SIGHUP ignored, as nohup starts a program.
+  void IgnoreHangUps() { ignore_hang_ups_ = true; }
 
   // Runs the program with the arguments and extra environment variables. A run still going
   // when the hang guard (tests/support/hang_guard.h) runs out is killed and reported with
@@ -39,13 +42,14 @@ class ProgramSandbox {
                     const std::map<std::string, std::string>& env = {}) const;
 
   // Run in two halves, for a test that acts on the program while it runs: Start begins it,
-  // Wait answers its result, Close asks it to close as the system asks (SIGTERM) and waits
-  // for its result, Kill ends it as a crash would (SIGKILL) and answers its result. One run
-  // at a time; a run still going when the sandbox goes is killed with it.
+  // Wait answers its result, Close asks it to close as the system asks (SIGTERM, or the
+  // signal named) and waits for its result, Kill ends it as a crash would (SIGKILL) and
+  // answers its result. One run at a time; a run still going when the sandbox goes is
+  // killed with it.
   void Start(const std::vector<std::string>& args,
              const std::map<std::string, std::string>& env = {}) const;
   ProgramResult Wait() const;
-  ProgramResult Close() const;
+  ProgramResult Close(int signal = SIGTERM) const;
   ProgramResult Kill() const;
   // The started run's process id; -1 with none.
   pid_t pid() const { return running_; }
@@ -60,6 +64,7 @@ class ProgramSandbox {
 
   std::filesystem::path folder_;
   std::set<std::string> unset_;
+  bool ignore_hang_ups_ = false;
   mutable pid_t running_ = -1;
 };
 

@@ -18,9 +18,9 @@ using testing::ProgramSandbox;
 
 // Every thread the program and the title start, each once; the threads SDL and the GL
 // driver start and name are theirs.
-const char* const kOwnThreads[] = {"title main",   "title launch",  "grid worker",
-                                   "sound thread", "handle close",  "media watcher",
-                                   "audio mixer",  "audio dropouts"};
+const char* const kOwnThreads[] = {"title main",   "title launch",   "grid worker",
+                                   "sound thread", "handle close",   "media watcher",
+                                   "audio mixer",  "audio dropouts", "hangup watch"};
 
 // Thread id -> name, as /proc lists the threads of `pid` now.
 std::map<std::string, std::string> ThreadNames(pid_t pid) {

@@ -75,6 +75,14 @@ XServer::~XServer() {
   }
 }
 
+void XServer::Kill() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+}
+
 void XServerTest::SetUp() {
   for (const std::string& tool : tools_) {
     if (!OnPath(tool)) {

@@ -20,6 +20,8 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   bool running() const { return pid_ > 0; }
+  // Ends the server as a crash would (SIGKILL), under the clients still connected to it.
+  void Kill();
   // Started, but it never said its display.
   bool hung() const { return hung_; }
   const std::string& name() const { return name_; }

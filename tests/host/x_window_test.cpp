@@ -20,7 +20,9 @@
 namespace starvane {
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::ProgramSandbox;
 
 // Standard output of a shell command; none when it fails.
@@ -161,6 +163,23 @@ class XWindowTest : public testing::XServerTest {
     EXPECT_THAT(sandbox_.ReadFile("run.log"), HasSubstr("Window closing, shutting down..."));
   }
 
+  // The run, ended by what the test did to its display, ended through its own way out:
+  // exit code 1, `line` logged and then the audio device's totals, and neither Xlib's
+  // exit nor a sanitizer said anything.
+  void ExpectTheRunEndedWithOne(const std::string& line) {
+    const auto result = sandbox_.Wait();
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    const std::string log = sandbox_.ReadFile("run.log");
+    const size_t said = log.find("[ui] [error] " + line);
+    ASSERT_NE(said, std::string::npos) << log;
+    EXPECT_THAT(log.substr(said),
+                ContainsRegex("The audio device ran dry [0-9]+ times in this run"));
+    for (const char* report :
+         {"Sanitizer", "runtime error:", "X connection to", "X Error of failed request"}) {
+      EXPECT_THAT(result.err, Not(HasSubstr(report)));
+    }
+  }
+
   ProgramSandbox sandbox_;
   const std::string xdotool_ = OnDisplay(server_.name(), "xdotool");
   std::string window_;
@@ -208,6 +227,25 @@ TEST_F(XWindowTest, KeyTapsMoveThroughTheMenusIntoAGame) {
       }))
       << "no game started within " << kFramesToStart << " frames of the last tap";
   Close();
+}
+
+// Whichever of the program's threads finds the connection gone first ends the run.
+TEST_F(XWindowTest, ARunWhoseXServerIsKilledEndsWithOne) {
+  Start();
+  ASSERT_TRUE(WaitForFrame(60)) << "the title drew no second of frames";
+  const std::string display = server_.name();
+  server_.Kill();
+  ExpectTheRunEndedWithOne("The X display " + display + " was lost; ending the run");
+}
+
+// Another client destroys the window (xdotool windowclose): the program's next requests on
+// it fail with BadWindow.
+TEST_F(XWindowTest, ARunWhoseWindowAnotherClientDestroysEndsWithOne) {
+  Start();
+  ASSERT_TRUE(WaitForFrame(60)) << "the title drew no second of frames";
+  ASSERT_TRUE(Output(xdotool_ + "windowclose " + window_));
+  ExpectTheRunEndedWithOne("The game's window on the X display " + server_.name() +
+                           " is gone; ending the run");
 }
 
 }  // namespace

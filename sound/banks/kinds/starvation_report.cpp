@@ -1,6 +1,7 @@
 #include "sound/banks/kinds/starvation_report.h"
 
 #include "console/kernel/clock.h"
+#include "kiln/base/never_destroyed.h"
 #include "kiln/logging/logging.h"
 #include "sound/engine/log_throttle.h"
 
@@ -8,7 +9,7 @@ namespace starvane::sound {
 namespace {
 
 LogThrottle& Throttle() {
-  static LogThrottle* throttle = new LogThrottle();  // the title's threads may outlive statics
+  static kiln::NeverDestroyed<LogThrottle> throttle;
   return *throttle;
 }
 

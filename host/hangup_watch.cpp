@@ -1,0 +1,55 @@
+#include "host/hangup_watch.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "host/host_log.h"
+#include "kiln/base/run_exit.h"
+#include "kiln/base/thread_name.h"
+
+namespace kiln {
+namespace {
+
+// The handler's only work: one byte into the pipe the watch thread reads.
+int wake_pipe[2] = {-1, -1};
+
+void OnHangup(int) {
+  const int saved_errno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = write(wake_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void WatchForHangup() {
+  SetCurrentThreadName("hangup watch");
+  char byte = 0;
+  for (ssize_t got; (got = read(wake_pipe[0], &byte, 1)) != 1;) {
+    if (got == 0 || errno != EINTR) {
+      return;
+    }
+  }
+  HOST_LOG_INFO("OnHangup", "SIGHUP: the terminal hung up, shutting down...");
+  ExitRun(0);
+}
+
+}  // namespace
+
+void EndRunOnHangup() {
+  struct sigaction current {};
+  if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+      pipe2(wake_pipe, O_CLOEXEC) != 0) {
+    return;
+  }
+  std::thread(WatchForHangup).detach();
+  struct sigaction action {};
+  action.sa_handler = OnHangup;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace kiln
