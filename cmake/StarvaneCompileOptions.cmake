@@ -30,6 +30,8 @@ function(starvane_add_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()
   target_link_libraries(${name} PUBLIC starvane_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  # The headers most sources include, compiled once for every library.
+  target_precompile_headers(${name} REUSE_FROM starvane_library_pch)
 endfunction()
 
 set(STARVANE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
@@ -42,6 +44,8 @@ function(starvane_add_test name)
   cmake_parse_arguments(ARG "" "HEAVY;REAL_TIME" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE starvane_options ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  # The same for every test program, with the test framework.
+  target_precompile_headers(${name} REUSE_FROM starvane_test_pch)
   # Listing the tests takes a second; the limit only stops a build that hangs there.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
