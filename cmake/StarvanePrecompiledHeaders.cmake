@@ -44,4 +44,3 @@ if(STARVANE_BUILD_TESTS)
   set_target_properties(starvane_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_compile_options(starvane_test_pch PRIVATE -fPIE)
 endif()
-
