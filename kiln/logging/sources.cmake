@@ -1,3 +1,4 @@
 list(APPEND KILN_SOURCES
+  logging/log_throttle.cpp
   logging/logging.cpp
 )

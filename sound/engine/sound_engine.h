@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "console/kernel/critical_section.h"
+#include "kiln/logging/log_throttle.h"
 #include "sound/effects/effect_tuning.h"
-#include "sound/engine/log_throttle.h"
 #include "sound/engine/sound_tuning.h"
 #include "sound/engine/sound_voice.h"
 #include "sound/engine/wave_bank.h"
@@ -27,7 +27,7 @@ struct SoundEngineGlobals {
   uint32_t soundRandomState = 0;
   VoiceGroup* masterGroup = nullptr;
   WaveBankList* waveBanks = nullptr;
-  LogThrottle waveFaultReports;  // waves that cannot play, one report each
+  kiln::LogThrottle waveFaultReports;  // waves that cannot play, one report each
 };
 
 SoundEngineGlobals& SoundGlobals();

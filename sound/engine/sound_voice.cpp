@@ -39,7 +39,7 @@ void ReportUnplayableWave(const WaveEntry& entry, fmt::format_string<Args...> fa
     return;
   }
   entry.faultReported = true;
-  const LogThrottle::Decision decision =
+  const kiln::LogThrottle::Decision decision =
       SoundGlobals().waveFaultReports.Report(console::kernel::GetTickCount());
   LogUnplayableWaveSummary(decision.summary);
   if (decision.report) {

@@ -2,14 +2,14 @@
 
 #include "console/kernel/clock.h"
 #include "kiln/base/never_destroyed.h"
+#include "kiln/logging/log_throttle.h"
 #include "kiln/logging/logging.h"
-#include "sound/engine/log_throttle.h"
 
 namespace starvane::sound {
 namespace {
 
-LogThrottle& Throttle() {
-  static kiln::NeverDestroyed<LogThrottle> throttle;
+kiln::LogThrottle& Throttle() {
+  static kiln::NeverDestroyed<kiln::LogThrottle> throttle;
   return *throttle;
 }
 
@@ -24,7 +24,7 @@ void LogStarvationSummary(uint32_t count) {
 }  // namespace
 
 void ReportStarvation(const char* player) {
-  const LogThrottle::Decision decision = Throttle().Report(console::kernel::GetTickCount());
+  const kiln::LogThrottle::Decision decision = Throttle().Report(console::kernel::GetTickCount());
   const char* name = player != nullptr ? player : "(unnamed)";
   LogStarvationSummary(decision.summary);
   if (decision.report) {

@@ -1,5 +1,5 @@
 // The diagnostic of a one-shot start that finds every voice busy. All players share one
-// throttle (sound/engine/log_throttle.h).
+// throttle (kiln/logging/log_throttle.h).
 #pragma once
 
 namespace starvane::sound {

@@ -1,6 +1,6 @@
-#include "sound/engine/log_throttle.h"
+#include "kiln/logging/log_throttle.h"
 
-namespace starvane {
+namespace kiln {
 
 LogThrottle& LogThrottle::operator=(const LogThrottle& other) {
   if (this != &other) {
@@ -44,4 +44,4 @@ uint32_t LogThrottle::TakeOwed() {
   return owed;
 }
 
-}  // namespace starvane
+}  // namespace kiln

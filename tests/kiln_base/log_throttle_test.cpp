@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "sound/engine/log_throttle.h"
+#include "kiln/logging/log_throttle.h"
 
-namespace starvane {
+namespace kiln {
 namespace {
 
 class LogThrottleFlood : public testing::TestWithParam<uint32_t> {};
@@ -82,4 +82,4 @@ TEST(LogThrottle, TheRunsEndIsOwedWhatNoSummaryCounted) {
 }
 
 }  // namespace
-}  // namespace starvane
+}  // namespace kiln

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-namespace starvane {
+namespace kiln {
 
 class LogThrottle {
  public:
@@ -39,4 +39,4 @@ class LogThrottle {
   uint32_t last_event_ = 0;
 };
 
-}  // namespace starvane
+}  // namespace kiln
