@@ -1,15 +1,17 @@
-// Registered by a static constructor, before main runs, and removed at exit.
+// Registered by a static constructor, before main runs, and kept until the process ends: a
+// library's exit() must not free what the UI thread reads through the registry.
 #include "host/app_flags.h"
 
 #include <optional>
 
+#include "kiln/base/never_destroyed.h"
 #include "kiln/cvar/cvar.h"
 
 namespace kiln {
 
 std::string& FLAGS_window_title_storage_() {
-  static std::string storage;
-  return storage;
+  static NeverDestroyed<std::string> storage;
+  return *storage;
 }
 
 bool& FLAGS_window_title_build_stamp_storage_() {
@@ -18,8 +20,8 @@ bool& FLAGS_window_title_build_stamp_storage_() {
 }
 
 std::string& FLAGS_gpu_plugin_storage_() {
-  static std::string storage;
-  return storage;
+  static NeverDestroyed<std::string> storage;
+  return *storage;
 }
 
 namespace {
@@ -60,16 +62,16 @@ cvar::FlagEntry BoolFlag(const char* name, const char* category, const char* hel
 }
 
 std::optional<cvar::FlagRegistrar>& WindowTitleRegistrar() {
-  static std::optional<cvar::FlagRegistrar> registrar;
-  return registrar;
+  static NeverDestroyed<std::optional<cvar::FlagRegistrar>> registrar;
+  return *registrar;
 }
 std::optional<cvar::FlagRegistrar>& BuildStampRegistrar() {
-  static std::optional<cvar::FlagRegistrar> registrar;
-  return registrar;
+  static NeverDestroyed<std::optional<cvar::FlagRegistrar>> registrar;
+  return *registrar;
 }
 std::optional<cvar::FlagRegistrar>& GpuPluginRegistrar() {
-  static std::optional<cvar::FlagRegistrar> registrar;
-  return registrar;
+  static NeverDestroyed<std::optional<cvar::FlagRegistrar>> registrar;
+  return *registrar;
 }
 
 __attribute__((constructor)) void RegisterAppFlags() {

@@ -1,11 +1,13 @@
 #include "host/app_main.h"
 
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <map>
 
 #include "host/hangup_watch.h"
 #include "host/starvane_app.h"
+#include "kiln/base/run_exit.h"
 #include "kiln/base/run_outputs.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/logging/logging.h"
@@ -14,17 +16,26 @@
 namespace kiln {
 
 int RunApp(int argc, char** argv, const PlatformHooks& hooks) {
+  // A write to a standard error whose reader went away (the tee of a closed terminal,
+  // `| head`) fails quietly: the log file and the run's end go on.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> positional = cvar::Init(argc, argv);
   cvar::ApplyEnvironment();
   InitLoggingEarly();
   EndRunOnHangup();
 
+  // Every way back to main begins the orderly end first: from then on a hang-up or a lost
+  // display leaves the end to the tear-down.
+  auto end_in_order = [](int exit_code) {
+    BeginOrderlyEnd(exit_code);
+    return exit_code;
+  };
   ui::SDLWindowedAppContext context;
   if (!context.Initialize()) {
-    return 1;
+    return end_in_order(1);
   }
   if (hooks.initialize && !hooks.initialize()) {
-    return 1;
+    return end_in_order(1);
   }
 
   std::unique_ptr<WindowedApp> app = GetAppCreator()(context);
@@ -34,15 +45,15 @@ int RunApp(int argc, char** argv, const PlatformHooks& hooks) {
     // A word the program does not take is a mistake to point at, not one to drop.
     std::cerr << (argc > 0 ? argv[0] : "program") << ": unexpected argument '"
               << positional[names.size()] << "' (see --help)\n";
-    return 1;
+    return end_in_order(1);
   }
   for (size_t i = 0; i < std::min(names.size(), positional.size()); ++i) {
     options[names[i]] = positional[i];
   }
   app->set_options(std::move(options));
 
-  int result = app->InitializeApp() ? ExitCodeAfterOutputs(context.RunMainMessageLoop()) : 1;
-
+  const int result =
+      end_in_order(app->InitializeApp() ? ExitCodeAfterOutputs(context.RunMainMessageLoop()) : 1);
   context.ExecutePendingFunctionsFromUIThread(false);
   app->DestroyApp();
   app.reset();

@@ -14,7 +14,9 @@
 namespace kiln {
 namespace {
 
-// The handler's only work: one byte into the pipe the watch thread reads.
+// The handler's only work: one byte into the pipe the watch thread reads. Its write end
+// never blocks: the watch reads one byte only, and a signal handler that waited on a full
+// pipe would stop whichever thread took the signal, the audio mixer's included.
 int wake_pipe[2] = {-1, -1};
 
 void OnHangup(int) {
@@ -32,8 +34,7 @@ void WatchForHangup() {
       return;
     }
   }
-  HOST_LOG_INFO("OnHangup", "SIGHUP: the terminal hung up, shutting down...");
-  ExitRun(0);
+  ExitRun(0, [] { HOST_LOG_INFO("OnHangup", "SIGHUP: the terminal hung up, shutting down..."); });
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ void WatchForHangup() {
 void EndRunOnHangup() {
   struct sigaction current {};
   if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
-      pipe2(wake_pipe, O_CLOEXEC) != 0) {
+      pipe2(wake_pipe, O_CLOEXEC) != 0 ||
+      fcntl(wake_pipe[1], F_SETFL, fcntl(wake_pipe[1], F_GETFL) | O_NONBLOCK) != 0) {
     return;
   }
   std::thread(WatchForHangup).detach();

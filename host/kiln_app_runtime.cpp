@@ -1,5 +1,9 @@
 // ConstructRuntime, LaunchModule and shut-down.
+#include <chrono>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <thread>
 
 #include "host/host_log.h"
 #include "host/kiln_app.h"
@@ -8,6 +12,7 @@
 #include "kiln/base/run_end_tasks.h"
 #include "kiln/base/run_exit.h"
 #include "kiln/base/thread_name.h"
+#include "kiln/cvar/flag.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/runtime/runtime.h"
 #include "kiln/system/achievement_manager.h"
@@ -15,6 +20,22 @@
 #include "kiln/ui/imgui_drawer.h"
 #include "kiln/ui/window.h"
 #include "kiln/ui/windowed_app_context.h"
+
+namespace {
+
+std::optional<std::string> ZeroToAMinute(const int32_t& value) {
+  if (value < 0 || value > 60000) {
+    return "must be 0 to 60000";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+KILN_DEFINE_FLAG(int32_t, kiln_exit_stall_ms, 0, "Testing",
+                 "The run's end waits this many milliseconds before it stops the title (0: no "
+                 "wait), to show the bound on the end.",
+                 kiln::cvar::kLifecycleStartup, &ZeroToAMinute);
 
 namespace kiln {
 namespace {
@@ -187,13 +208,13 @@ KilnApp::ResumeCallback KilnApp::MakeResumeCallback() {
 }
 
 void KilnApp::OnClosing() {
-  HOST_LOG_INFO("OnClosing", "Window closing, shutting down...");
-  ExitRun(0);
+  ExitRun(0, [] { HOST_LOG_INFO("OnClosing", "Window closing, shutting down..."); });
 }
 
 void KilnApp::StopTitleForExit(system::KernelState& kernel) {
   // The launch thread sees the title end and must leave the run's end to the exit.
   shutting_down_ = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(FLAGS_kiln_exit_stall_ms.get()));
   kernel.TerminateTitle();
   HOST_LOG_INFO("OnClosing", "Title terminated; hard-exiting process.");
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "kiln/base/run_end_tasks.h"
+
 namespace kiln::audio {
 namespace {
 
@@ -11,6 +13,10 @@ std::atomic<AudioSystem*> active_system{nullptr};
 
 void SetActiveAudioSystem(AudioSystem* system) {
   active_system.store(system);
+  if (system != nullptr) {
+    // The first task: the totals come before what the title's layers sum up.
+    AddRunEndTask(&LogActiveAudioTotals);
+  }
 }
 
 AudioSystem* GetActiveAudioSystem() {

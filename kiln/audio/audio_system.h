@@ -58,12 +58,13 @@ class AudioSystem {
 };
 
 // The runtime registers its back end at set-up and clears it at shut-down; the console
-// audio library attaches its mixer to the active one when it initialises.
+// audio library attaches its mixer to the active one when it initialises. Registering one
+// adds LogActiveAudioTotals to the run-end tasks (kiln/base/run_end_tasks.h).
 void SetActiveAudioSystem(AudioSystem* system);
 AudioSystem* GetActiveAudioSystem();
 
 // LogRunTotals of the active back end, if any. The program's normal exit ends the process
-// without running destructors, so it calls this first.
+// without running destructors, so it runs as a run-end task.
 void LogActiveAudioTotals();
 
 }  // namespace kiln::audio

@@ -13,6 +13,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <toml++/toml.h>
 
+#include "kiln/base/never_destroyed.h"
 #include "kiln/base/string_util.h"
 #include "kiln/cvar/flag.h"
 #include "kiln/logging/logging.h"
@@ -57,9 +58,10 @@ struct LoggingState {
   int default_log_lock = -1;
 };
 
+// Every thread logs until the process ends, so a library's exit() must not destroy it.
 LoggingState& State() {
-  static LoggingState state;
-  return state;
+  static NeverDestroyed<LoggingState> state;
+  return *state;
 }
 
 spdlog::level::level_enum LevelFor(const LoggingState& state, const std::string& category) {
@@ -268,6 +270,20 @@ spdlog::logger* GetLoggerRaw(uint32_t id) {
 
 void FlushLogging() {
   State().sinks->flush();
+}
+
+void LogToFileAlone(std::string_view category, spdlog::level::level_enum level,
+                    std::string_view text) {
+  auto& state = State();
+  std::shared_ptr<spdlog::sinks::sink> file;
+  {
+    std::lock_guard lock(state.mutex);
+    file = state.file;
+  }
+  if (file != nullptr) {
+    file->log(spdlog::details::log_msg(spdlog::source_loc{}, category, level, text));
+    file->flush();
+  }
 }
 
 }  // namespace kiln

@@ -57,6 +57,12 @@ spdlog::logger* GetLoggerRaw(uint32_t id);
 
 void FlushLogging();
 
+// For a line that must not wait on the other sinks (a standard error write that blocks holds
+// every category's messages up): writes `text` under `category` straight into the log file
+// and flushes it. Nothing without a log file.
+void LogToFileAlone(std::string_view category, spdlog::level::level_enum level,
+                    std::string_view text);
+
 // The level that logging uses: verbose raises "info" (only) to "trace".
 std::string EffectiveLogLevel(std::string level, bool verbose);
 

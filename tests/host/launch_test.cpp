@@ -143,6 +143,45 @@ TEST(Launch, TheSystemsSignalsEndTheRunThroughTheClosingPath) {
   }
 }
 
+// `starvane 2>&1 | tee run.txt` in a terminal that is then closed: tee takes the hang-up
+// and goes first, and what the program writes to standard error then finds no reader. The
+// run ends as any hang-up ends it, with its end in the log file.
+TEST(Launch, AHangUpEndsARunWhoseStandardErrorLostItsReader) {
+  ProgramSandbox sandbox;
+  sandbox.ErrorToAGonePipe();
+  StartPaced(sandbox);
+  ASSERT_TRUE(sandbox.WaitForOutput(
+      [](const std::string& log) {
+        return log.find("[runtime] [info] Loaded ") != std::string::npos;
+      },
+      "run.log"))
+      << "the run did not start: " << sandbox.ReadFile("run.log");
+  const auto result = sandbox.Close(SIGHUP);
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string log = sandbox.ReadFile("run.log");
+  const size_t closing = log.find("[core] [info] SIGHUP: the terminal hung up, shutting down...");
+  ASSERT_NE(closing, std::string::npos) << log;
+  EXPECT_THAT(log.substr(closing), ContainsRegex(kDeviceTotals));
+}
+
+// The run's end is bounded: an end that stalls (here its step that stops the title) is cut
+// short, and the process still ends with the run's code, saying so in the log file.
+TEST(Launch, AnEndThatStallsIsCutShortWithTheRunsCode) {
+  ProgramSandbox sandbox;
+  sandbox.Start({"--game_data_root=" + BuiltGameData().string(), "--gpu_plugin=",
+                 "--log_file=run.log", "--log_level=debug", "--kiln_exit_stall_ms=60000"},
+                kHeadless);
+  ASSERT_TRUE(WaitForFrame(sandbox, 30)) << sandbox.ReadFile("stderr.txt");
+  const auto result = sandbox.Close(SIGTERM);
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const std::string log = sandbox.ReadFile("run.log");
+  const size_t closing = log.find("[core] [info] Window closing, shutting down...");
+  ASSERT_NE(closing, std::string::npos) << log;
+  EXPECT_THAT(log.substr(closing),
+              HasSubstr("[core] [error] The run's end took longer than 10 s and was cut short"));
+  EXPECT_THAT(log, Not(HasSubstr("Title terminated")));
+}
+
 // Started under nohup, the program keeps SIGHUP ignored and runs on after one.
 TEST(Launch, ARunStartedWithHangUpsIgnoredRunsOnAfterOne) {
   ProgramSandbox sandbox;

@@ -109,6 +109,11 @@ void ProgramSandbox::Start(const std::vector<std::string>& args,
     sigaction(SIGHUP, &hang_ups, nullptr);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int gone_pipe[2];
+    if (error_to_a_gone_pipe_ && pipe(gone_pipe) == 0) {
+      close(gone_pipe[0]);
+      err = gone_pipe[1];
+    }
     dup2(out, 1);
     dup2(err, 2);
     if (chdir(folder_.c_str()) != 0) {
@@ -148,11 +153,12 @@ ProgramResult ProgramSandbox::Kill() const {
   return Reap(SIGKILL);
 }
 
-bool ProgramSandbox::WaitForOutput(const std::function<bool(const std::string& err)>& seen) const {
+bool ProgramSandbox::WaitForOutput(const std::function<bool(const std::string& err)>& seen,
+                                   const std::filesystem::path& file) const {
   const auto deadline = std::chrono::steady_clock::now() + HangGuard();
-  while (!seen(ReadFile("stderr.txt"))) {
+  while (!seen(ReadFile(file))) {
     if (Ended() || std::chrono::steady_clock::now() > deadline) {
-      return seen(ReadFile("stderr.txt"));
+      return seen(ReadFile(file));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

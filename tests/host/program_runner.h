@@ -34,6 +34,9 @@ class ProgramSandbox {
   void Unset(std::string variable) { unset_.insert(std::move(variable)); }
   // Later runs start with SIGHUP ignored, as nohup starts a program.
   void IgnoreHangUps() { ignore_hang_ups_ = true; }
+  // Later runs write their standard error into a pipe whose reader has gone, as a program
+  // piped into `tee` writes once the terminal that ran both closed; stderr.txt stays empty.
+  void ErrorToAGonePipe() { error_to_a_gone_pipe_ = true; }
 
   // Runs the program with the arguments and extra environment variables. A run still going
   // when the hang guard (tests/support/hang_guard.h) runs out is killed and reported with
@@ -53,9 +56,11 @@ class ProgramSandbox {
   ProgramResult Kill() const;
   // The started run's process id; -1 with none.
   pid_t pid() const { return running_; }
-  // Waits while the started run goes on until its standard error so far satisfies `seen`;
-  // false if the run ended (or the hang guard ran out) first.
-  bool WaitForOutput(const std::function<bool(const std::string& err)>& seen) const;
+  // Waits while the started run goes on until its standard error so far (or the file named,
+  // relative to the folder) satisfies `seen`; false if the run ended (or the hang guard ran
+  // out) first.
+  bool WaitForOutput(const std::function<bool(const std::string& err)>& seen,
+                     const std::filesystem::path& file = "stderr.txt") const;
 
  private:
   bool Ended() const;
@@ -65,6 +70,7 @@ class ProgramSandbox {
   std::filesystem::path folder_;
   std::set<std::string> unset_;
   bool ignore_hang_ups_ = false;
+  bool error_to_a_gone_pipe_ = false;
   mutable pid_t running_ = -1;
 };
 

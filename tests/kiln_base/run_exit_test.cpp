@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "kiln/base/run_end_tasks.h"
@@ -18,7 +19,10 @@
 namespace kiln {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ExitedWithCode;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class RunExitDeathTest : public ::testing::Test {
  protected:
@@ -77,6 +81,50 @@ TEST_F(RunExitDeathTest, ASecondCallerNeverReturns) {
         ExitRun(7);
       },
       ExitedWithCode(7), "");
+}
+
+// Whatever the end waits on, the process ends with the run's code once the bound has
+// passed: an exit whose step that stops the title never returns, and an orderly end whose
+// tear-down never finishes.
+TEST_F(RunExitDeathTest, AnEndThatNeverFinishesEndsWithItsCodeAtTheBound) {
+  EXPECT_EXIT(
+      {
+        SetTitleStopForExit([] {
+          for (;;) {
+            pause();
+          }
+        });
+        ExitRun(7);
+      },
+      ExitedWithCode(7), "");
+  EXPECT_EXIT(
+      {
+        BeginOrderlyEnd(4);
+        for (;;) {
+          pause();
+        }
+      },
+      ExitedWithCode(4), "");
+}
+
+// A hang-up or a lost display that comes once the orderly end has begun leaves the end to
+// it: the exit neither runs beside the tear-down nor returns.
+TEST_F(RunExitDeathTest, OnceTheOrderlyEndHasBegunAnExitDoesNothing) {
+  EXPECT_EXIT(
+      {
+        BeginOrderlyEnd(3);
+        static std::atomic<pid_t> exiting{0};
+        std::thread([] {
+          exiting = gettid();
+          ExitRun(5, [] { std::fputs("the exit ran\n", stderr); });
+        }).detach();
+        while (exiting == 0 || ThreadState(exiting) != 'S') {
+          std::this_thread::yield();
+        }
+        std::fputs("torn down\n", stderr);
+        std::exit(3);
+      },
+      ExitedWithCode(3), AllOf(HasSubstr("torn down"), Not(HasSubstr("the exit ran"))));
 }
 
 }  // namespace
