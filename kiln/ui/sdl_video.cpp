@@ -51,8 +51,11 @@ int InitSdlVideo() {
   if ((asked == nullptr || *asked == '\0') && !WaylandDisplayCanBeThere()) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversWithoutWayland().c_str());
   }
+  // A display lost while SDL opens it ends the run as one lost later does.
+  InstallX11ErrorHandlers();
   const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
-  if (result == 0) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (result == 0 && driver != nullptr && std::string_view(driver) == "x11") {
     InstallX11ErrorHandlers();
   }
   return result;

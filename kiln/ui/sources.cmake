@@ -22,6 +22,7 @@ list(APPEND KILN_SOURCES
   ui/window.cpp
   ui/windowed_app_context.cpp
   ui/x11_errors.cpp
+  ui/x11_start_guard.cpp
 )
 list(APPEND KILN_DEPS kiln_imgui_headers)
 list(APPEND KILN_PRIVATE_DEPS PkgConfig::IMGUI X11::X11)

@@ -8,6 +8,7 @@
 #include "kiln/ui/sdl_video.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
 #include "kiln/ui/x11_errors.h"
+#include "kiln/ui/x11_start_guard.h"
 
 namespace kiln::ui {
 namespace {
@@ -49,9 +50,13 @@ std::unique_ptr<Window> Window::Create(WindowedAppContext& context, std::string_
   std::string title_text(title);
   uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    sdl_context->window_flags();
-  SDL_Window* sdl_window =
-      SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       static_cast<int>(width), static_cast<int>(height), flags);
+  SDL_Window* sdl_window = nullptr;
+  // An OpenGL window's visual comes from the GL driver.
+  CallWatchingTheDisplay([&] {
+    sdl_window =
+        SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         static_cast<int>(width), static_cast<int>(height), flags);
+  });
   if (sdl_window == nullptr) {
     KILN_LOG_ERROR(UiLog(), "SDL window creation failed: {}", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -25,6 +25,7 @@ class XServer {
   // Started, but it never said its display.
   bool hung() const { return hung_; }
   const std::string& name() const { return name_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -8,6 +8,7 @@
 #include "kiln/base/thread_name.h"
 #include "kiln/gpu/gl/gl_program.h"
 #include "kiln/logging/logging.h"
+#include "kiln/ui/x11_start_guard.h"
 
 namespace kiln::gpu::gl {
 namespace {
@@ -38,11 +39,13 @@ void PinLoadedLibraries() {
 // leaves some of them unnamed: they would show under the name of the UI thread that makes
 // it. SDL's x11 driver makes that first context itself, a throwaway one to read the GLX
 // extensions as it loads the GL library; the offscreen driver makes none, so the first is
-// ours. Both calls run as the driver.
+// ours. Both calls run as the driver, watching the display (kiln/ui/x11_start_guard.h).
 template <typename Call>
 auto AsGlDriver(Call call) {
   ScopedThreadName driver("gl driver");
-  return call();
+  decltype(call()) result{};
+  ui::CallWatchingTheDisplay([&] { result = call(); });
+  return result;
 }
 
 }  // namespace
