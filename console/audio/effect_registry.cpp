@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "kiln/base/never_destroyed.h"
+
 namespace console {
 namespace {
 
@@ -11,9 +13,10 @@ struct Registry {
   std::map<std::string, EffectClass, std::less<>> classes;
 };
 
+// Every submix voice the title makes looks its effect classes up here, whenever it makes it.
 Registry& GetRegistry() {
-  static Registry registry;
-  return registry;
+  static kiln::NeverDestroyed<Registry> registry;
+  return *registry;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "kiln/base/never_destroyed.h"
+
 namespace starvane {
 namespace {
 
@@ -12,7 +14,7 @@ constexpr std::string_view kDefaultPrefix = "strings.default.";
 constexpr std::string_view kFallbackName = "strings.fallback";
 constexpr uint32_t kFormatIds[] = {70, 71, 72};
 
-StringTables tables;
+kiln::NeverDestroyed<StringTables> tables;  // the main loop draws from them to the end
 uint32_t language = 0;
 
 bool IsFormatId(uint32_t id) {
@@ -124,7 +126,7 @@ const std::string& LookupString(const StringTables& from, uint32_t code, uint32_
 }
 
 void SetStringTables(StringTables value) {
-  tables = std::move(value);
+  *tables = std::move(value);
 }
 
 void SetLanguage(uint32_t code) {
@@ -132,7 +134,7 @@ void SetLanguage(uint32_t code) {
 }
 
 const char* GetString(uint32_t id) {
-  return LookupString(tables, language, id).c_str();
+  return LookupString(*tables, language, id).c_str();
 }
 
 uint32_t GetLanguage() {

@@ -6,6 +6,7 @@
 #include "game/core/strings.h"
 #include "game/display/font_encoding.h"
 #include "game/display/stroke_font.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 // UTF-8 may take up to four bytes for one font code.
 constexpr size_t kFormatBufferSize = 4 * kTextBufferSize;
 
-NumberTuning g_numbers;
+kiln::NeverDestroyed<NumberTuning> g_numbers;  // the main loop formats numbers to the end
 std::array<std::array<char, kNumberSlotSize>, kNumberSlots> g_numberSlots{};
 int32_t g_numberSlot = 0;
 
@@ -22,10 +23,10 @@ uint8_t CodeAt(std::string_view codes, size_t i) {
 }
 
 char SeparatorFor(uint32_t language) {
-  if (language < g_numbers.groupSeparators.size()) {
-    return static_cast<char>(g_numbers.groupSeparators[language]);
+  if (language < g_numbers->groupSeparators.size()) {
+    return static_cast<char>(g_numbers->groupSeparators[language]);
   }
-  return static_cast<char>(g_numbers.defaultGroupSeparator);
+  return static_cast<char>(g_numbers->defaultGroupSeparator);
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ NumberTuning BindNumberTuning(const TitleData& data) {
 }
 
 void SetNumberTuning(const NumberTuning& tuning) {
-  g_numbers = tuning;
+  *g_numbers = tuning;
 }
 
 const char* FormatNumber(int64_t value) {

@@ -7,11 +7,12 @@
 #include "game/display/quad_batch.h"
 #include "game/display/text.h"
 #include "game/display/view_constants.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 namespace {
 
-TimingOverlayTuning g_tuning;
+kiln::NeverDestroyed<TimingOverlayTuning> g_tuning;  // the main loop draws with it to the end
 
 void SetBlend(uint32_t word) {
   console::gfx::SetBlendState(GetDevice(), 0, word);
@@ -56,11 +57,11 @@ TimingOverlayTuning BindTimingOverlayTuning(const TitleData& data) {
 }
 
 void SetTimingOverlayTuning(const TimingOverlayTuning& tuning) {
-  g_tuning = tuning;
+  *g_tuning = tuning;
 }
 
 void DrawTimingOverlay(const TimingLines& lines) {
-  const TimingOverlayTuning& k = g_tuning;
+  const TimingOverlayTuning& k = *g_tuning;
   QuadBatch& frontEnd = FrontEndBatch();
   QuadBatchEmpty(frontEnd);
   SetScreenConstants();

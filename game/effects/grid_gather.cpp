@@ -9,6 +9,7 @@
 #include "game/objects/object_world.h"
 #include "game/objects/player_ship.h"
 #include "game/objects/projectile.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 namespace {
@@ -60,8 +61,9 @@ void GatherShots(ObjectGrid& shotGrid, GridInfluences* in) {
 }
 
 GridInfluences& StepInfluences() {
-  static GridInfluences influences;  // its shot table keeps its room between steps
-  return influences;
+  // Its shot table keeps its room between steps; the grid worker reads it to the end.
+  static kiln::NeverDestroyed<GridInfluences> influences;
+  return *influences;
 }
 
 }  // namespace

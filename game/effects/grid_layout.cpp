@@ -12,13 +12,15 @@
 #include "game/effects/grid.h"
 #include "game/effects/grid_quads.h"
 #include "game/effects/grid_tuning.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 namespace {
 
 constexpr uint32_t kGridBufferBytes = kGridQuads * 4 * kVertex2DStride;
 
-std::unique_ptr<GridPoint[]> points;
+// The grid worker steps the lattice and the main loop draws it until the process ends.
+kiln::NeverDestroyed<std::unique_ptr<GridPoint[]>> points;
 std::array<console::gfx::VertexBuffer*, 2> buffers{};
 std::array<GridWall, kGridWallCapacity> walls{};
 int32_t wallCount = 0;
@@ -64,12 +66,12 @@ void WriteFixedVertexData(console::gfx::VertexBuffer* buffer, const GridTuning& 
 }  // namespace
 
 GridPoint* GridPoints() {
-  return points.get();
+  return points->get();
 }
 
 bool MakeGrid(console::gfx::Device* device) {
   const GridTuning& t = GetGridTuning();
-  points = std::make_unique<GridPoint[]>(kGridPointCount);
+  *points = std::make_unique<GridPoint[]>(kGridPointCount);
   for (int32_t i = 0; i < kGridRows; ++i) {
     const float y = LatticeCoordinate(i, t.latticeScale, t.rowStep, t.arenaMaxY);
     for (int32_t j = 0; j < kGridColumns; ++j) {

@@ -11,13 +11,14 @@
 #include "game/effects/particle_buffers.h"
 #include "game/effects/particle_state.h"
 #include "game/effects/particles.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 namespace detail {
 
 ParticleState& Particles() {
-  static ParticleState state;
-  return state;
+  static kiln::NeverDestroyed<ParticleState> state;  // the main loop reads it to the end
+  return *state;
 }
 
 }  // namespace detail

@@ -12,6 +12,7 @@
 #include "game/effects/particle_pulls.h"
 #include "game/effects/particle_state.h"
 #include "game/effects/simd_path.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 namespace {
@@ -168,8 +169,9 @@ STARVANE_INLINE void ColourAll(Particle* pool, int32_t n, const ParticleTuning& 
 void UpdateParticles() {
   detail::ParticleState& state = detail::Particles();
   const ParticleTuning& t = GetParticleTuning();
-  static ParticleWells wells;  // its sweep table keeps its room between updates
-  GatherParticleWells(&wells);
+  // Its sweep table keeps its room between updates; the main loop reads it to the end.
+  static kiln::NeverDestroyed<ParticleWells> wells;
+  GatherParticleWells(&*wells);
   state.bufferIndex = (state.bufferIndex - 1) & 1;
   const detail::BufferPair& pair = state.pairs[state.bufferIndex];
   const int32_t live = state.count;
@@ -182,7 +184,7 @@ void UpdateParticles() {
   Particle* pool = state.pool.data();
   int32_t n = live;
   RunOnBestPath([&]() STARVANE_INLINE_LAMBDA { n = MoveAll(pool, live, t, frameStep); });
-  ApplyParticlePulls(pool, n, wells, GetParticlePullTuning(), frameStep);
+  ApplyParticlePulls(pool, n, *wells, GetParticlePullTuning(), frameStep);
   RunOnBestPath([&]() STARVANE_INLINE_LAMBDA { ColourAll(pool, n, t, sharp, glow); });
   if (live > 0) {
     state.count = n;

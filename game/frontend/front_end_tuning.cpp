@@ -6,11 +6,12 @@
 #include "game/core/title_image.h"
 #include "game/frontend/checked_format.h"
 #include "game/online/leaderboard_tuning.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 namespace {
 
-FrontEndTuning tuning;
+kiln::NeverDestroyed<FrontEndTuning> tuning;  // the main loop reads it to the end
 
 void GetPair(const TitleData& data, std::string_view name, float (&out)[2]) {
   std::vector<float> values = data.GetFloats(name, 2);
@@ -227,11 +228,11 @@ FrontEndTuning BindFrontEndTuning(const TitleData& data) {
 }
 
 void SetFrontEndTuning(FrontEndTuning value) {
-  tuning = std::move(value);
+  *tuning = std::move(value);
 }
 
 const FrontEndTuning& GetFrontEndTuning() {
-  return tuning;
+  return *tuning;
 }
 
 void InitFrontEnd() {

@@ -4,10 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "kiln/base/never_destroyed.h"
+
 namespace starvane {
 namespace {
 
-EnemyTuning tuning;
+kiln::NeverDestroyed<EnemyTuning> tuning;  // the main loop reads it to the end
 
 constexpr size_t kDeflectorOutlinePoints = 34;
 constexpr size_t kChainHeadPoints = 28;
@@ -200,11 +202,11 @@ EnemyTuning BindEnemyTuning(const TitleData& data) {
 }
 
 void SetEnemyTuning(const EnemyTuning& t) {
-  tuning = t;
+  *tuning = t;
 }
 
 const EnemyTuning& GetEnemyTuning() {
-  return tuning;
+  return *tuning;
 }
 
 }  // namespace starvane

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "kiln/base/never_destroyed.h"
+
 namespace starvane {
 namespace {
 
-ObjectTuning tuning;
+kiln::NeverDestroyed<ObjectTuning> tuning;  // the main loop reads it to the end
 
 constexpr size_t kShotPoints = 6;
 constexpr size_t kShipOutlinePoints = 16;
@@ -203,11 +205,11 @@ ObjectTuning BindObjectTuning(const TitleData& data) {
 }
 
 void SetObjectTuning(const ObjectTuning& value) {
-  tuning = value;
+  *tuning = value;
 }
 
 const ObjectTuning& GetObjectTuning() {
-  return tuning;
+  return *tuning;
 }
 
 }  // namespace starvane

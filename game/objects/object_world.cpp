@@ -15,6 +15,7 @@
 #include "game/objects/shot_evader.h"
 #include "game/objects/spawn_patterns.h"
 #include "game/objects/spawn_tuning.h"
+#include "kiln/base/never_destroyed.h"
 #include "sound/engine/sound_system.h"
 
 namespace starvane {
@@ -86,8 +87,9 @@ void ObjectWorld::Reset() {
 }
 
 ObjectWorld& GetObjectWorld() {
-  static ObjectWorld world;
-  return world;
+  // The main loop and the grid worker read it until the process ends.
+  static kiln::NeverDestroyed<ObjectWorld> world;
+  return *world;
 }
 
 PlayerShip* FirstLivePlayer() {

@@ -10,6 +10,7 @@
 #include "game/objects/spawn_director.h"
 #include "game/objects/spawn_search.h"
 #include "game/objects/spawn_tuning.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 namespace {
@@ -100,8 +101,8 @@ int32_t CountLiveEnemies() {
 }
 
 SpawnDirectorActions& WorldSpawnActions() {
-  static GameSpawnActions actions;
-  return actions;
+  static kiln::NeverDestroyed<GameSpawnActions> actions;  // the main loop spawns to the end
+  return *actions;
 }
 
 }  // namespace starvane

@@ -3,11 +3,12 @@
 #include <string_view>
 
 #include "game/frontend/checked_format.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 namespace {
 
-LeaderboardTuning tuning;
+kiln::NeverDestroyed<LeaderboardTuning> tuning;  // the main loop reads it to the end
 
 template <size_t N>
 std::array<float, N> GetArray(const TitleData& data, std::string_view name) {
@@ -104,11 +105,11 @@ LeaderboardTuning BindLeaderboardTuning(const TitleData& data) {
 }
 
 void SetLeaderboardTuning(LeaderboardTuning t) {
-  tuning = std::move(t);
+  *tuning = std::move(t);
 }
 
 const LeaderboardTuning& GetLeaderboardTuning() {
-  return tuning;
+  return *tuning;
 }
 
 }  // namespace starvane

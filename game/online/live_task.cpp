@@ -1,6 +1,7 @@
 #include "game/online/live_task.h"
 
 #include "console/xam/overlapped.h"
+#include "kiln/base/never_destroyed.h"
 
 namespace starvane {
 
@@ -17,9 +18,11 @@ bool LiveTask::Poll() {
   return false;
 }
 
+// A delayed online request completes its task's overlapped record as a frame is presented,
+// and the main loop polls the tasks, until the process ends.
 PendingTasks& GetPendingTasks() {
-  static PendingTasks tasks;
-  return tasks;
+  static kiln::NeverDestroyed<PendingTasks> tasks;
+  return *tasks;
 }
 
 void AppendLiveTask(std::unique_ptr<LiveTask> task) {
@@ -34,8 +37,8 @@ void AppendLiveTask(std::unique_ptr<LiveTask> task) {
 }
 
 std::unique_ptr<LiveTask>& LiveRunningTask() {
-  static std::unique_ptr<LiveTask> running;
-  return running;
+  static kiln::NeverDestroyed<std::unique_ptr<LiveTask>> running;
+  return *running;
 }
 
 bool IsLiveIdle() {

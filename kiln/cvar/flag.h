@@ -58,6 +58,9 @@ class Flag {
 
 }  // namespace kiln::cvar
 
+// A flag is made once and never destroyed: the title's threads read flags until the process
+// ends.
 #define KILN_DEFINE_FLAG(type, name, default_value, category, help, ...) \
-  ::kiln::cvar::Flag<type> FLAGS_##name(#name, default_value, category, help, ##__VA_ARGS__)
-#define KILN_DECLARE_FLAG(type, name) extern ::kiln::cvar::Flag<type> FLAGS_##name
+  ::kiln::cvar::Flag<type>& FLAGS_##name =                               \
+      *new ::kiln::cvar::Flag<type>(#name, default_value, category, help, ##__VA_ARGS__)
+#define KILN_DECLARE_FLAG(type, name) extern ::kiln::cvar::Flag<type>& FLAGS_##name

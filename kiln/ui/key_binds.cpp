@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kiln/base/never_destroyed.h"
 #include "kiln/logging/logging.h"
 #include "kiln/ui/key_names.h"
 
@@ -21,9 +22,10 @@ struct BindRegistry {
   std::map<std::string, Bind, std::less<>> binds;
 };
 
+// The UI thread's event loop reads it until the process ends.
 BindRegistry& Registry() {
-  static BindRegistry registry;
-  return registry;
+  static NeverDestroyed<BindRegistry> registry;
+  return *registry;
 }
 
 }  // namespace

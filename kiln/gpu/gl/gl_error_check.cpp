@@ -6,6 +6,7 @@
 
 #include <glad/gl.h>
 
+#include "kiln/base/never_destroyed.h"
 #include "kiln/gpu/gl/gl_program.h"
 #include "kiln/logging/logging.h"
 
@@ -26,9 +27,10 @@ void CheckGLErrors(const char* site) {
   while (glGetError() != GL_NO_ERROR) {
   }
   static std::mutex mutex;
-  static std::set<std::string_view> reported;
+  // The presenting thread draws, and checks, until the process ends.
+  static NeverDestroyed<std::set<std::string_view>> reported;
   std::lock_guard lock(mutex);
-  if (reported.insert(site).second) {
+  if (reported->insert(site).second) {
     KILN_LOG_ERROR(GlLog(), "GL error {:04X} after {}", first, site);
   }
 }
