@@ -118,9 +118,9 @@ class X11StartGuardDeathTest : public testing::XServerTest {
   void StartVideoOnTheServer() const {
     kiln::InitLoggingEarly();
     setenv("DISPLAY", server_.name().c_str(), 1);
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     if (kiln::ui::InitSdlVideo() != 0) {
-      std::fputs("no video\n", stderr);
+      std::fputs("no video on the x11 driver\n", stderr);
       std::_Exit(2);
     }
   }
