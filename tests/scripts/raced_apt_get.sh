@@ -7,7 +7,9 @@ set -euo pipefail
 
 if [[ " $* " == *" install "* ]] && [ ! -e "$RACE_MARK" ]; then
   touch "$RACE_MARK"
-  exec 3< <("$LOCK_HOLDER" "$RACED_LOCK" "$HOLD_SECONDS")
+  # Not on this program's standard error, which the set-up reads to its end: another
+  # process holding a lock does not hold apt's output open too.
+  exec 3< <("$LOCK_HOLDER" "$RACED_LOCK" "$HOLD_SECONDS" 2>/dev/null)
   # The holder says when it holds the lock.
   read -r _ <&3
   exec 3<&-
