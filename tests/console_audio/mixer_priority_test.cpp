@@ -39,12 +39,11 @@ namespace {
 using starvane::testing::WaitUntil;
 using testing::AudioLog;
 using testing::DropSysNice;
+using testing::kChannels;
+using testing::kPeriod;
 using testing::RampListener;
 using testing::RefuseFifo;
 using testing::ServeInRealTime;
-
-constexpr uint32_t kPeriod = 1024;
-constexpr uint32_t kChannels = 2;
 
 // Chunks of 256 frames from a CPU clock at 5 s, with the device's dropouts: a window ends at
 // a second of audio or a second of CPU time, so that neither one slow chunk nor a mix just

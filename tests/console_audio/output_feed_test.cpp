@@ -20,12 +20,11 @@ namespace {
 using std::chrono::milliseconds;
 using testing::AudioLog;
 using testing::DeviceSchedule;
+using testing::kChannels;
+using testing::kPeriod;
 using testing::RampListener;
 using testing::RampSource;
 using testing::SimulatedDevice;
-
-constexpr uint32_t kPeriod = 1024;
-constexpr uint32_t kChannels = 2;
 
 TEST(DropoutCounterTest, RunsAreReportedWhenTheyEndAtMostOnceASecond) {
   AudioLog log;

@@ -19,6 +19,10 @@
 
 namespace kiln::audio::testing {
 
+// The period and the channels of the devices the output's tests play on.
+constexpr uint32_t kPeriod = 1024;
+constexpr uint32_t kChannels = 2;
+
 class SimulatedDevice;
 
 // Plays a ramp on front left: frame n of the mix is (n + 1) / 65536, exact in a float and

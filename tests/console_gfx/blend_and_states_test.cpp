@@ -80,7 +80,7 @@ TEST(RenderStatesTest, EachStateTakesItsValues) {
       {99, 0, false, 15},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.state << " = " << c.value);
+    SCOPED_TRACE(::testing::Message() << c.state << " = " << c.value);
     RenderStates states;
     EXPECT_EQ(ApplyRenderState(c.state, c.value, &states), c.accepted);
     EXPECT_EQ(states.color_write_mask, c.color_write_mask);

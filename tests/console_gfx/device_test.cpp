@@ -13,9 +13,12 @@
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/ui/immediate_drawer.h"
 #include "tests/kiln_ui/gl_harness.h"
+#include "vertex2d_declaration.h"
 
 namespace console::gfx {
 namespace {
+
+using testing::kVertex2D;
 
 using kiln::gpu::ResourceId;
 
@@ -95,13 +98,6 @@ class RecordingSystem final : public kiln::gpu::GraphicsSystem {
   RecordingDevice* device = nullptr;
 };
 
-// Vertex2D: position, texture coordinate, colour as four floats.
-constexpr VertexElement kVertex2D[] = {
-    {0, 0, kDeclarationTypeFloat2, 0, kUsagePosition, 0, 0},
-    {0, 8, kDeclarationTypeFloat2, 0, kUsageTextureCoord, 0, 0},
-    {0, 16, kDeclarationTypeFloat4, 0, kUsageColor, 0, 0},
-    {kDeclarationEndStream, 0, kDeclarationEndType, 0, 0, 0, 0},
-};
 constexpr uint32_t kStride = 32;
 constexpr uint32_t kVertices = 16;
 

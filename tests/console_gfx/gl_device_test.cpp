@@ -14,9 +14,12 @@
 #include "kiln/cvar/cvar.h"
 #include "tests/kiln_ui/gl_harness.h"
 #include "tests/kiln_ui/jpeg_fixture.h"
+#include "vertex2d_declaration.h"
 
 namespace console::gfx {
 namespace {
+
+using testing::kVertex2D;
 
 constexpr const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 in_position;
@@ -48,13 +51,6 @@ uniform sampler2D texture0;
 out vec4 result;
 void main() { result = texture(texture0, texcoord) * color; }
 )";
-
-constexpr VertexElement kVertex2D[] = {
-    {0, 0, kDeclarationTypeFloat2, 0, kUsagePosition, 0, 0},
-    {0, 8, kDeclarationTypeFloat2, 0, kUsageTextureCoord, 0, 0},
-    {0, 16, kDeclarationTypeFloat4, 0, kUsageColor, 0, 0},
-    {kDeclarationEndStream, 0, kDeclarationEndType, 0, 0, 0, 0},
-};
 
 struct Vertex2D {
   float x, y, u, v, r, g, b, a;
@@ -232,7 +228,7 @@ TEST_F(GlDeviceTest, EachBlendWordBlendsAsItsFieldsSay) {
   ASSERT_EQ(picture.width, 200u);
   ASSERT_EQ(picture.height, 80u);
   for (int i = 0; i < 5; ++i) {
-    SCOPED_TRACE(testing::Message() << std::hex << columns[i].word);
+    SCOPED_TRACE(::testing::Message() << std::hex << columns[i].word);
     ExpectPixel(drawn, 20 * i + 10, 10, columns[i].expected);  // blended, top half
     ExpectPixel(drawn, 20 * i + 10, 30, d);                    // untouched, bottom half
     // The screenshot shows the same colours, opaque.

@@ -24,6 +24,10 @@ ViewTuning TestViewTuning();
 PrimitiveTuning TestPrimitiveTuning();
 OutlineTuning TestOutlineTuning();
 
+// Render pass hooks for the parts of the frame that a test leaves out.
+inline void Nothing() {}
+inline void NoGrid(bool /*playing*/) {}
+
 // Writes the first `count` of the test textures (2 x 2 pixels each) into `folder`.
 void WriteTestTextures(const std::filesystem::path& folder, int count);
 

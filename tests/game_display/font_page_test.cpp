@@ -66,8 +66,6 @@ void DrawPage() {
                 FormatNumber(-9876543210));
 }
 
-void Nothing() {}
-
 RenderPassHooks PageHooks() {
   RenderPassHooks h = TitleRenderPassHooks();
   h.drawObjectLists = &Nothing;

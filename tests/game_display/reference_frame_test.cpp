@@ -126,8 +126,6 @@ void DrawSceneOverlay() {
   DrawTexturedQuad(1140.0f, 580.0f, 96.0f, 96.0f, {1.0f, 1.0f, 1.0f, 1.0f}, AchievementTexture(0));
 }
 
-void Nothing() {}
-
 RenderPassHooks SceneHooks() {
   RenderPassHooks h;
   h.drawObjectLists = &DrawSceneObjects;

@@ -139,7 +139,7 @@ void EffectsFixture::SetUp() {
                   .rectMaxY = 49.5f,
                   .rectMinY = -49.5f});
   SetPrimitiveTuning({.uvLow = 0.3f, .uvHigh = 0.7f, .spriteBreadth = -0.5f});
-  SetFrameStep(0.25f);
+  SetFrameStep(kStep);
   SetParticleTuning(TestParticleTuning());
   SetEmitterTuning(TestEmitterTuning());
   SetStarFieldTuning(TestStarFieldTuning());

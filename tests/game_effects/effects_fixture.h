@@ -14,6 +14,9 @@
 
 namespace starvane::testing {
 
+// The frame step the fixture sets.
+constexpr float kStep = 0.25f;
+
 ParticleTuning TestParticleTuning();
 EmitterTuning TestEmitterTuning();
 StarFieldTuning TestStarFieldTuning();

@@ -27,9 +27,6 @@ namespace {
 
 constexpr int kUpdates = 20;
 
-void Nothing() {}
-void NoGrid(bool) {}
-
 RenderPassHooks EffectsHooks() {
   RenderPassHooks h;
   h.drawObjectLists = &Nothing;

@@ -18,8 +18,6 @@
 namespace starvane::testing {
 namespace {
 
-constexpr float kStep = 0.25f;  // the fixture's frame step
-
 ParticlePullTuning TestPullTuning() {
   return ParticlePullTuning{.attractPull = 50.0f,
                             .unit = 1.0f,

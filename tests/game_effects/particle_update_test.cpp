@@ -12,8 +12,6 @@
 namespace starvane::testing {
 namespace {
 
-constexpr float kStep = 0.25f;  // the fixture's frame step
-
 class ParticleUpdateTest : public EffectsFixture {
  protected:
   // A particle at (x, 0) moving at (vx, vy), lasting `life`.

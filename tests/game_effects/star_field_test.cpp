@@ -13,7 +13,6 @@
 namespace starvane::testing {
 namespace {
 
-constexpr float kStep = 0.25f;  // the fixture's frame step
 constexpr float kWrapX = 1280.0f;
 
 class StarFieldTest : public EffectsFixture {

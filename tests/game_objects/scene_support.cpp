@@ -29,9 +29,6 @@
 namespace starvane::testing {
 namespace {
 
-void Nothing() {}
-void NoGrid(bool) {}
-
 void SetUpWorld(const TitleData& data) {
   SetRandomTuning(BindRandomTuning(data));
   SetArenaTuning(BindArenaTuning(data));

@@ -19,16 +19,9 @@
 namespace starvane {
 namespace {
 
+using testing::kHeadlessGl33;
 using testing::ProgramSandbox;
-
-const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
-                                                      {"SDL_AUDIODRIVER", "dummy"},
-                                                      {"MESA_GL_VERSION_OVERRIDE", "3.3"}};
-
-// One press of `buttons` on pad 0 at `frame`, released on the next.
-std::string Tap(int frame, const char* buttons) {
-  return fmt::format("{} 0 {}\n{} 0 -\n", frame, buttons, frame + 1);
-}
+using testing::Tap;
 
 // Past the title, Leaderboards (friends), X (around me), X (overall), RB, RB; each page
 // is shot some frames after its press.
@@ -69,7 +62,7 @@ class LeaderboardRunTest : public ::testing::Test {
         "--kiln_exit_after_frames=" + std::to_string(kFirstShot + (pages - 1) * kShotSpacing),
         "--kiln_screenshot=" + shots};
     args.insert(args.end(), extra.begin(), extra.end());
-    const testing::ProgramResult result = sandbox_.Run(args, kHeadless);
+    const testing::ProgramResult result = sandbox_.Run(args, kHeadlessGl33);
     EXPECT_EQ(result.exit_code, 0) << result.err;
     std::map<std::string, kiln::gpu::Image> frames;
     for (int i = 0; i < pages; ++i) {

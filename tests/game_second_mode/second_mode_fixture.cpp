@@ -10,6 +10,7 @@
 #include "game/second_mode/game_events.h"
 #include "game/second_mode/world_state.h"
 #include "sound/engine/sound_system.h"
+#include "tests/game_display/display_fixture.h"
 #include "tests/game_display/title_data_support.h"
 
 namespace starvane {
@@ -348,11 +349,6 @@ size_t Count(const EntityList& list) {
   }
   return n;
 }
-
-namespace {
-void Nothing() {}
-void NoGrid(bool) {}
-}  // namespace
 
 RenderPassHooks SecondModeHooks() {
   RenderPassHooks h;

@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <regex>
 #include <sstream>
 
@@ -20,21 +19,11 @@ namespace starvane {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::GameData;
 using ::testing::HasSubstr;
+using testing::kHeadlessGl33;
 using testing::ProgramSandbox;
-
-const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
-                                                      {"SDL_AUDIODRIVER", "dummy"},
-                                                      {"MESA_GL_VERSION_OVERRIDE", "3.3"}};
-
-std::string GameData() {
-  return (kiln::filesystem::GetExecutableFolder() / "gamedata").string();
-}
-
-// One press of `buttons` on pad 0 at `frame`, released on the next.
-std::string Tap(int frame, const char* buttons) {
-  return fmt::format("{} 0 {}\n{} 0 -\n", frame, buttons, frame + 1);
-}
+using testing::Tap;
 
 // The states each "Game state A -> B" line enters.
 std::vector<std::string> EnteredStates(const std::string& log) {
@@ -69,7 +58,7 @@ TEST(FrontEndRun, PauseResumeQuitAndLeaveEndTheProgramByItself) {
   auto result = sandbox.Run(
       {"--game_data_root=" + GameData(), "--gpu_plugin=", "--log_file=run.log", "--log_level=debug",
        "--kiln_unpaced=true", "--kiln_input_script=pads.script", "--kiln_exit_after_frames=2000"},
-      kHeadless);
+      kHeadlessGl33);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::string log = sandbox.ReadFile("run.log");
   EXPECT_THAT(EnteredStates(log), ElementsAre("Starting", "Playing", "Paused", "Playing", "Paused",
@@ -93,7 +82,7 @@ TEST(FrontEndRun, SecondModeGameEndsByItselfAndBLeavesTheResults) {
       {"--game_data_root=" + GameData(), "--gpu_plugin=", "--log_file=run.log", "--log_level=debug",
        "--user_data_root=" + (sandbox.folder() / "user").string(), "--kiln_unpaced=true",
        "--kiln_input_script=pads.script", "--kiln_exit_after_frames=3000"},
-      kHeadless);
+      kHeadlessGl33);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const std::string log = sandbox.ReadFile("run.log");
   EXPECT_THAT(EnteredStates(log), ElementsAre("Starting", "Playing", "GameOver", "FrontEnd"));
@@ -121,7 +110,7 @@ SoundOptionsRun RunSoundOptions(const std::string& presses) {
                    "--user_data_root=" + user.string(), "--kiln_unpaced=true",
                    "--kiln_input_script=pads.script", "--kiln_exit_after_frames=560",
                    "--kiln_screenshot=350:frame350.png;400:frame400.png;550:frame550.png"},
-                  kHeadless);
+                  kHeadlessGl33);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   SoundOptionsRun run;
   for (const char* name : {"frame350.png", "frame400.png", "frame550.png"}) {

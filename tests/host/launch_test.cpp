@@ -16,12 +16,9 @@ namespace {
 
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
+using testing::kHeadless;
 using ::testing::Not;
 using testing::ProgramSandbox;
-
-// No display: no message box, the log on standard error tells.
-const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
-                                                      {"SDL_AUDIODRIVER", "dummy"}};
 
 // The audio device's totals, logged as every run that played through one ends.
 constexpr const char* kDeviceTotals =

@@ -1,12 +1,10 @@
 // The real program's sound through the menus: pad 0 presses the title's A, moves the cursor
 // down, down, up and up, chooses Play, backs out, chooses Play again and starts the first
 // mode; a second run presses only the title's A. Both captures are measured.
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "kiln/base/filesystem.h"
 #include "tests/host/program_runner.h"
@@ -18,21 +16,15 @@ namespace {
 using sound::test::CaptureFile;
 using sound::test::kSamplesPerVideoFrame;
 using sound::test::Rms;
+using testing::kHeadlessGl33;
 using testing::ProgramSandbox;
+using testing::Tap;
 
 constexpr int kFrames = 1000;
 constexpr int kTitlePress = 10;
 constexpr int kFirstMenuPress = 420;
 constexpr int kGameStartPress = 760;
 constexpr int kOnsetFrames = 4;  // a press is heard within this many frames
-
-const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
-                                                      {"SDL_AUDIODRIVER", "dummy"},
-                                                      {"MESA_GL_VERSION_OVERRIDE", "3.3"}};
-
-std::string Tap(int frame, const char* buttons) {
-  return fmt::format("{} 0 {}\n{} 0 -\n", frame, buttons, frame + 1);
-}
 
 struct Press {
   int frame;
@@ -57,7 +49,7 @@ ScriptedRun RunScript(const ProgramSandbox& sandbox, const std::string& name,
                    "--kiln_exit_after_frames", std::to_string(kFrames), "--kiln_audio_capture",
                    (sandbox.folder() / (name + ".wav")).string(), "--kiln_input_script",
                    (sandbox.folder() / (name + ".pads")).string(), "--log_file", name + ".log"},
-                  kHeadless);
+                  kHeadlessGl33);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   return {sound::test::ReadCaptureFile(sandbox.folder() / (name + ".wav")),
           sandbox.ReadFile(name + ".log")};

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "kiln/base/filesystem.h"
@@ -18,6 +19,14 @@
 extern char** environ;
 
 namespace starvane::testing {
+
+std::string GameData() {
+  return (kiln::filesystem::GetExecutableFolder() / "gamedata").string();
+}
+
+std::string Tap(int frame, const char* buttons) {
+  return fmt::format("{} 0 {}\n{} 0 -\n", frame, buttons, frame + 1);
+}
 
 ProgramSandbox::ProgramSandbox() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -14,6 +14,21 @@
 
 namespace starvane::testing {
 
+// The environment of a run without a display or a sound device.
+inline const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
+                                                             {"SDL_AUDIODRIVER", "dummy"}};
+// The same, with the software renderer answering for the OpenGL version the title needs.
+inline const std::map<std::string, std::string> kHeadlessGl33 = {
+    {"SDL_VIDEODRIVER", "offscreen"},
+    {"SDL_AUDIODRIVER", "dummy"},
+    {"MESA_GL_VERSION_OVERRIDE", "3.3"}};
+
+// The game data folder the build leaves beside the test program.
+std::string GameData();
+// One press of `buttons` on pad 0 at `frame`, released on the next, as a line pair of a
+// scripted input file.
+std::string Tap(int frame, const char* buttons);
+
 struct ProgramResult {
   int exit_code = -1;
   std::string out;  // standard output

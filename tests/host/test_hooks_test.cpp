@@ -7,23 +7,16 @@
 #include <regex>
 #include <sstream>
 
-#include "kiln/base/filesystem.h"
 #include "kiln/gpu/image_file.h"
 #include "tests/host/program_runner.h"
 
 namespace starvane {
 namespace {
 
+using testing::GameData;
 using ::testing::HasSubstr;
+using testing::kHeadlessGl33;
 using testing::ProgramSandbox;
-
-const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
-                                                      {"SDL_AUDIODRIVER", "dummy"},
-                                                      {"MESA_GL_VERSION_OVERRIDE", "3.3"}};
-
-std::string GameData() {
-  return (kiln::filesystem::GetExecutableFolder() / "gamedata").string();
-}
 
 // The frame numbers of the title's per-frame debug lines.
 std::vector<uint64_t> FrameLines(const std::string& log) {
@@ -64,7 +57,7 @@ TEST(TestHooks, TheTitlePresentsExactlyTheFramesAsked) {
              std::string("--gpu_plugin=") + plugin, "--kiln_unpaced=" + std::to_string(unpaced),
              "--kiln_exit_after_frames=" + std::to_string(frames),
              "--kiln_audio_capture=capture.wav"},
-            kHeadless);
+            kHeadlessGl33);
         ASSERT_EQ(result.exit_code, 0) << result.err;
         const std::vector<uint64_t> lines = FrameLines(sandbox.ReadFile("run.log"));
         ASSERT_EQ(lines.size(), frames);
@@ -116,7 +109,7 @@ TEST(TestHooks, HooksThatCannotWriteStopStartUp) {
     std::vector<std::string> args = {"--game_data_root=" + GameData(), "--log_file=run.log",
                                      "--kiln_unpaced=true", "--kiln_exit_after_frames=2"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    auto result = sandbox.Run(args, kHeadless);
+    auto result = sandbox.Run(args, kHeadlessGl33);
     EXPECT_EQ(result.exit_code, 1);
     // One message, once.
     const size_t first = result.err.find(c.message);
@@ -133,7 +126,7 @@ TEST(TestHooks, AScreenshotIsOpaqueAsTheWindowShowsIt) {
   auto result = sandbox.Run(
       {"--game_data_root=" + GameData(), "--gpu_plugin=gl", "--log_file=run.log",
        "--kiln_unpaced=true", "--kiln_exit_after_frames=60", "--kiln_screenshot=60:title.png"},
-      kHeadless);
+      kHeadlessGl33);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   std::string error;
   std::optional<kiln::gpu::Image> shot =
@@ -156,7 +149,7 @@ TEST(TestHooks, ACaptureThatFailsLaterFailsTheRun) {
   auto result =
       sandbox.Run({"--game_data_root=" + GameData(), "--log_file=run.log", "--kiln_unpaced=true",
                    "--kiln_exit_after_frames=3", "--kiln_audio_capture=/dev/full"},
-                  kHeadless);
+                  kHeadlessGl33);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_THAT(sandbox.ReadFile("run.log"),
               HasSubstr("[core] [error] Not written: audio capture /dev/full: "));

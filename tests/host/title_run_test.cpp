@@ -7,21 +7,15 @@
 #include <regex>
 #include <sstream>
 
-#include "kiln/base/filesystem.h"
 #include "tests/host/program_runner.h"
 
 namespace starvane {
 namespace {
 
+using testing::GameData;
 using ::testing::HasSubstr;
+using testing::kHeadless;
 using testing::ProgramSandbox;
-
-const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
-                                                      {"SDL_AUDIODRIVER", "dummy"}};
-
-std::string GameData() {
-  return (kiln::filesystem::GetExecutableFolder() / "gamedata").string();
-}
 
 // Frame number -> the digest logged for it.
 std::map<uint64_t, std::string> FrameDigests(const std::string& log) {

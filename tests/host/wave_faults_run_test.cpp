@@ -1,11 +1,9 @@
 // The real program on a game data folder none of whose waves can play: a first-mode game
 // started through the front end names ten of them, and the run's end sums up the rest.
-#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,10 +17,9 @@ namespace starvane {
 namespace {
 
 namespace format = wave_bank_format;
+using testing::kHeadless;
 using testing::ProgramSandbox;
-
-const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
-                                                      {"SDL_AUDIODRIVER", "dummy"}};
+using testing::Tap;
 
 // Every entry of the wave bank at `relative` made unplayable: the even ones one byte short
 // of a whole frame, the odd ones of seven channels, which no player's voices take.
@@ -48,10 +45,6 @@ void DamageEveryWave(const ProgramSandbox& sandbox, const std::filesystem::path&
     }
   }
   sandbox.WriteFile(relative, file);
-}
-
-std::string Tap(int frame, const char* buttons) {
-  return fmt::format("{} 0 {}\n{} 0 -\n", frame, buttons, frame + 1);
 }
 
 // The log's lines about waves that cannot play, in order.

@@ -10,7 +10,7 @@
 namespace kiln {
 namespace {
 
-class LogThrottleFlood : public testing::TestWithParam<uint32_t> {};
+class LogThrottleFlood : public ::testing::TestWithParam<uint32_t> {};
 
 // An event every 100 ms for seven seconds, from a start far from 0 (the clock is game time,
 // which a flood rarely starts at) and from just before the 32-bit wrap: ten reports, then
@@ -43,7 +43,7 @@ TEST_P(LogThrottleFlood, TenReportsThenSummariesOfTheRestAndAQuietSpellReportsAg
 }
 
 INSTANTIATE_TEST_SUITE_P(StartTimes, LogThrottleFlood,
-                         testing::Values(7'200'000u, UINT32_MAX - 3000u));
+                         ::testing::Values(7'200'000u, UINT32_MAX - 3000u));
 
 // `count` events 100 ms apart from 0, then `later` ones.
 std::vector<uint32_t> Flood(uint32_t count, std::vector<uint32_t> later = {}) {

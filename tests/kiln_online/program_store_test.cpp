@@ -4,18 +4,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "kiln/base/filesystem.h"
 #include "tests/host/program_runner.h"
 
 namespace starvane {
 namespace {
 
+using testing::GameData;
 using ::testing::HasSubstr;
 using testing::ProgramSandbox;
-
-std::string GameData() {
-  return (kiln::filesystem::GetExecutableFolder() / "gamedata").string();
-}
 
 // The first column of the first row of `sql`, as text ("" for none).
 std::string QueryText(const std::filesystem::path& file, const char* sql) {

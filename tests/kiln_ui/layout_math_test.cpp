@@ -21,7 +21,7 @@ TEST(LetterboxTest, FitsAndCentresThePicture) {
       {0, 720, {0, 0, 0, 0}},             // a window with no size
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.window_width << " x " << c.window_height);
+    SCOPED_TRACE(::testing::Message() << c.window_width << " x " << c.window_height);
     EXPECT_EQ(LetterboxRect(1280, 720, c.window_width, c.window_height), c.expected);
   }
 }

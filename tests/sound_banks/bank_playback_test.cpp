@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t kChannels = 6;
 constexpr uint32_t kQuietFrame = 150;
-constexpr uint32_t kFrames = 180;
+constexpr uint32_t kPlayedFrames = 180;
 constexpr double kToneAmplitude = 0.5;  // both waves of the test wave bank
 constexpr float kPanAzimuth = 0.6f;     // the panned submix's one item
 constexpr float kPanGain = 0.8f;
@@ -42,7 +42,7 @@ std::array<double, kChannels> ExpectedSpeakerLevels() {
   return levels;
 }
 
-// Plays the bank for kFrames video frames: the start-up cue before the first update, the
+// Plays the bank for kPlayedFrames video frames: the start-up cue before the first update, the
 // quiet cue before update kQuietFrame. Answers the one-shot's end count.
 float Play(const std::filesystem::path& game_data, const std::filesystem::path& capture) {
   ManualSoundEngine engine(game_data / "default.xex", game_data, kChannels, capture.string());
@@ -51,7 +51,7 @@ float Play(const std::filesystem::path& game_data, const std::filesystem::path& 
     ADD_FAILURE() << "the playback bank does not parse";
     return 0.0f;
   }
-  for (uint32_t frame = 0; frame < kFrames; ++frame) {
+  for (uint32_t frame = 0; frame < kPlayedFrames; ++frame) {
     if (frame == 0) {
       TriggerCue(NamedCue(*bank, kStartupCue));
     }
@@ -73,12 +73,12 @@ TEST(BankPlayback, TheLoopTheTimedOneShotAndThePannedOutputAreHeardWhenDue) {
 
   const CaptureFile capture = ReadCaptureFile(capture_path);
   ASSERT_EQ(capture.channels, kChannels);
-  ASSERT_EQ(capture.frames(), size_t{kFrames} * kSamplesPerVideoFrame);
+  ASSERT_EQ(capture.frames(), size_t{kPlayedFrames} * kSamplesPerVideoFrame);
   // Windows of a multiple of three video frames hold whole cycles of both tones.
   const uint32_t shot_end = kShotStartFrame + kShotFrames;
   const std::array<double, kChannels> expected = ExpectedSpeakerLevels();
   for (uint32_t c = 0; c < kChannels; ++c) {
-    SCOPED_TRACE(testing::Message() << "output channel " << c);
+    SCOPED_TRACE(::testing::Message() << "output channel " << c);
     EXPECT_NEAR(ToneAmplitude(capture, c, 0, 3, kLoopHz), expected[c], 0.02)
         << "the loop from the first frame";
     EXPECT_NEAR(ToneAmplitude(capture, c, 6, kShotStartFrame - 3, kLoopHz), expected[c], 0.005);
@@ -91,7 +91,8 @@ TEST(BankPlayback, TheLoopTheTimedOneShotAndThePannedOutputAreHeardWhenDue) {
         << "the one-shot ends after its length";
     EXPECT_NEAR(ToneAmplitude(capture, c, shot_end + 3, kQuietFrame, kLoopHz), expected[c], 0.005)
         << "the loop goes on";
-    EXPECT_LT(Rms(capture, c, kQuietFrame + 3, kFrames), 1e-4) << "the quiet cue stopped the loop";
+    EXPECT_LT(Rms(capture, c, kQuietFrame + 3, kPlayedFrames), 1e-4)
+        << "the quiet cue stopped the loop";
   }
 }
 

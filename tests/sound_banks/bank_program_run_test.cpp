@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include "kiln/base/filesystem.h"
 #include "sound/banks/big_endian.h"
@@ -21,12 +20,11 @@
 namespace starvane::sound::test {
 namespace {
 
+using starvane::testing::kHeadless;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::map<std::string, std::string> kHeadless = {{"SDL_VIDEODRIVER", "offscreen"},
-                                                      {"SDL_AUDIODRIVER", "dummy"}};
-constexpr uint32_t kFrames = 120;
+constexpr uint32_t kRunFrames = 120;
 constexpr double kHeard = 0.1;  // both tones play at 0.2 in each front speaker
 constexpr double kSilent = 1e-3;
 
@@ -36,7 +34,7 @@ TEST(BankProgramRun, TheCaptureHoldsTheStartupLoopAndTheTimedOneShot) {
   starvane::testing::ProgramSandbox sandbox;
   const auto result = sandbox.Run(
       {"--game_data_root=" + game_data.string(), "--user_data_root=user", "--log_file=run.log",
-       "--kiln_unpaced", "--kiln_exit_after_frames=" + std::to_string(kFrames),
+       "--kiln_unpaced", "--kiln_exit_after_frames=" + std::to_string(kRunFrames),
        "--kiln_audio_capture=capture.wav"},
       kHeadless);
   ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -47,16 +45,16 @@ TEST(BankProgramRun, TheCaptureHoldsTheStartupLoopAndTheTimedOneShot) {
 
   const CaptureFile capture = ReadCaptureFile(sandbox.folder() / "capture.wav");
   ASSERT_EQ(capture.channels, 2u);
-  ASSERT_EQ(capture.frames(), size_t{kFrames} * kSamplesPerVideoFrame);
+  ASSERT_EQ(capture.frames(), size_t{kRunFrames} * kSamplesPerVideoFrame);
   const uint32_t shot_end = kShotStartFrame + kShotFrames;
   for (uint32_t c = 0; c < 2; ++c) {
     SCOPED_TRACE(::testing::Message() << "channel " << c);
     EXPECT_GT(ToneAmplitude(capture, c, 0, 3, kLoopHz), kHeard) << "the loop from the start";
-    EXPECT_GT(ToneAmplitude(capture, c, 3, kFrames, kLoopHz), kHeard) << "the loop goes on";
+    EXPECT_GT(ToneAmplitude(capture, c, 3, kRunFrames, kLoopHz), kHeard) << "the loop goes on";
     EXPECT_LT(ToneAmplitude(capture, c, 0, kShotStartFrame - 3, kShotHz), kSilent);
     EXPECT_GT(ToneAmplitude(capture, c, kShotStartFrame + 3, shot_end - 3, kShotHz), kHeard)
         << "the one-shot a second in";
-    EXPECT_LT(ToneAmplitude(capture, c, shot_end + 3, kFrames, kShotHz), kSilent);
+    EXPECT_LT(ToneAmplitude(capture, c, shot_end + 3, kRunFrames, kShotHz), kSilent);
   }
 }
 

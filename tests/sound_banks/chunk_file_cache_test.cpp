@@ -16,7 +16,7 @@ Bytes TinyBank() {
                                      ChunkBytes(NamedTag(0), {})}));
 }
 
-class ChunkFileCacheTest : public testing::Test {
+class ChunkFileCacheTest : public ::testing::Test {
  protected:
   ChunkFileCacheTest() : cache_({"header", "data"}, files_.Opener()) {
     files_.Add("game:\\audio\\primary.sbk", TinyBank());

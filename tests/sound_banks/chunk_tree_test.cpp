@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -15,14 +14,10 @@ using test::Be32;
 using test::Bytes;
 using test::Cat;
 using test::ChunkBytes;
+using test::ReadFile;
 using test::StringBlock;
 
 const ChunkDataNames kNames{"header", "data"};
-
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 std::filesystem::path OutputPath(const char* name) {
   std::filesystem::create_directories(STARVANE_TEST_OUTPUT_DIR);

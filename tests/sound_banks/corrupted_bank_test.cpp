@@ -3,7 +3,6 @@
 // test's time limit a hang. Besides damaged bytes, the copies get their structure changed:
 // chunks nested in more containers, repeated, or with their counts enlarged.
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <iterator>
 #include <random>
@@ -22,13 +21,6 @@
 
 namespace starvane::sound {
 namespace {
-
-const std::filesystem::path kGameData = STARVANE_GAMEDATA_DIR;
-
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
 
 // Where one chunk of a file lies, and the size words of the chunks around it.
 struct ChunkSpot {
@@ -174,15 +166,16 @@ test::Bytes Corrupt(test::Bytes bytes, const ChunkDataNames& names, std::mt19937
 }
 
 TEST(CorruptedBanks, NeverCrashHangOrKeepTheLock) {
-  const std::vector<uint8_t> image = ReadFile(kGameData / "default.xex");
+  const std::filesystem::path game_data = STARVANE_GAMEDATA_DIR;
+  const test::Bytes image = test::ReadFile(game_data / "default.xex");
   const SoundBankTitleData title = BindSoundBankTitleData(TitleData(image));
   std::mt19937 random(20261215);
   uint32_t built = 0;
   for (const char* name : {"primary.sbk", "secondary.sbk"}) {
-    const test::Bytes original = ReadFile(kGameData / "audio" / name);
+    const test::Bytes original = test::ReadFile(game_data / "audio" / name);
     ASSERT_FALSE(original.empty()) << name;
     for (uint32_t run = 0; run < 150; ++run) {
-      SCOPED_TRACE(testing::Message() << name << " run " << run);
+      SCOPED_TRACE(::testing::Message() << name << " run " << run);
       test::MemoryFiles files;
       files.Add("bank.sbk", Corrupt(original, title.keywords.data_names(), random));
       ChunkFileCache cache(title.keywords.data_names(), files.Opener());

@@ -13,7 +13,7 @@
 namespace starvane::sound::test {
 namespace {
 
-EffectKindTest* active = nullptr;
+EffectKindTest* active_test = nullptr;
 std::vector<ParameterCall> calls;
 
 ParameterCall Recorded(console::AudioVoice* voice, uint8_t effect, uint32_t parameter,
@@ -32,7 +32,7 @@ ParameterCall Recorded(console::AudioVoice* voice, uint8_t effect, uint32_t para
 }  // namespace
 
 void EffectKindTest::SetUp() {
-  active = this;
+  active_test = this;
   calls.clear();
   SetEffectBlockTuning(PackedBlockTuning());
   SoundPlatformCalls fake;
@@ -43,8 +43,8 @@ void EffectKindTest::SetUp() {
   };
   fake.getParameters = [](console::AudioVoice* voice, uint8_t effect, uint32_t parameter,
                           uint32_t kind, console::ParameterValue* value) {
-    active->reads.push_back({voice, effect, parameter, kind, 0.0f, {}});
-    value->value = active->readAnswer;
+    active_test->reads.push_back({voice, effect, parameter, kind, 0.0f, {}});
+    value->value = active_test->readAnswer;
     return console::kAudioOk;
   };
   SetSoundPlatformCalls(fake);
@@ -52,7 +52,7 @@ void EffectKindTest::SetUp() {
 
 void EffectKindTest::TearDown() {
   SetSoundPlatformCalls(SoundPlatformCalls{});
-  active = nullptr;
+  active_test = nullptr;
 }
 
 SoundNode& EffectKindTest::LoadKind(int32_t type_id, const std::vector<int16_t>& inputs) {

@@ -178,7 +178,7 @@ class GoldenCues : public ::testing::Test {
 
 TEST_F(GoldenCues, EveryBoundCueStartsItsWaveOnItsPlayerAndEnds) {
   for (const CueRow& row : Table()) {
-    SCOPED_TRACE(testing::Message() << "cue id " << row.id);
+    SCOPED_TRACE(::testing::Message() << "cue id " << row.id);
     const bool secondary = row.id >= 38;
     SoundBank& bank = *(secondary ? SoundSystem().secondaryBank : SoundSystem().primaryBank);
     for (auto& [voice, recorded] : voices) {

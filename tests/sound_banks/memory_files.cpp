@@ -1,5 +1,8 @@
 #include "tests/sound_banks/memory_files.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "sound/banks/big_endian.h"
 
 namespace starvane::sound::test {
@@ -41,6 +44,11 @@ FileOpener MemoryFiles::Opener() {
     Bytes& buffer = open_buffers_.emplace_back(found->second);
     return fmemopen(buffer.data(), buffer.size(), mode);
   };
+}
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace starvane::sound::test

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <list>
 #include <map>
@@ -21,6 +22,8 @@ Bytes Cat(std::initializer_list<Bytes> parts);
 Bytes ChunkBytes(uint32_t tag, const Bytes& body);
 // NUL-terminated strings back to back.
 Bytes StringBlock(std::initializer_list<std::string_view> strings);
+// A file's bytes from the disk; none where it cannot be read.
+Bytes ReadFile(const std::filesystem::path& path);
 
 class MemoryFiles {
  public:

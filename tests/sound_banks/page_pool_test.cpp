@@ -80,7 +80,7 @@ TEST(GrowArray, ReallocatesOnlyWhenCountOverStepChanges) {
     }
     const uint32_t* before = array.data;
     GrowArraySetSize(array, c.to);
-    SCOPED_TRACE(testing::Message() << "step " << c.step << ": " << c.from << " -> " << c.to);
+    SCOPED_TRACE(::testing::Message() << "step " << c.step << ": " << c.from << " -> " << c.to);
     EXPECT_EQ(array.count, c.to);
     EXPECT_EQ(array.capacity(), c.capacity_after);
     EXPECT_EQ(array.data != before, c.new_block);

@@ -32,9 +32,9 @@ namespace starvane::sound {
 namespace {
 
 constexpr uint32_t kChannels = kiln::audio::kMasterChannelCount;
-constexpr uint32_t kFrames = 48000;  // one second: a whole number of the tone's cycles
+constexpr uint32_t kMixFrames = 48000;  // one second: a whole number of the tone's cycles
 
-constexpr char kBank[] = R"(bank placed
+constexpr char kPlacedBank[] = R"(bank placed
 single_wave_player tone wave_bank=tones wave_entry=0 channels=1
   output node=place
 positional_submix place
@@ -105,7 +105,7 @@ class PositionalPlayback : public ::testing::Test {
     uint32_t voices = 0;
     UpdateSoundBank(bank_, 1e-4f, &voices);
     Render(1024);
-    const std::vector<float> mix = Render(kFrames);
+    const std::vector<float> mix = Render(kMixFrames);
     std::array<double, kChannels> levels{};
     for (uint32_t c = 0; c < kChannels; ++c) {
       levels[c] = ChannelRms(mix, c);
@@ -128,7 +128,7 @@ class PositionalPlayback : public ::testing::Test {
 const double kToneRms = 0.5 / std::sqrt(2.0);  // the packed tone: 440 Hz at 0.5
 
 TEST_F(PositionalPlayback, ACentredSourceAtUnitLevelAndMuted) {
-  Build("placed", kBank);
+  Build("placed", kPlacedBank);
   ASSERT_EQ(Place().voices.size(), 1u);
   const std::array<double, kChannels> heard = Levels();
   Place().muted = 1;
@@ -174,8 +174,8 @@ TEST_F(PositionalPlayback, EveryFlagPathRoutesAsTheBankFlagsSay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     DestroySoundBank(bank_);
-    Build("flagged",
-          std::string("bank placed ") + c.options + "\n" + (kBank + std::strlen("bank placed\n")));
+    Build("flagged", std::string("bank placed ") + c.options + "\n" +
+                         (kPlacedBank + std::strlen("bank placed\n")));
     const std::array<double, kChannels> heard = Levels();
     using kiln::audio::kFrontLeft;
     if (c.level > 0.0) {

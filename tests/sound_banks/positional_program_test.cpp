@@ -17,7 +17,7 @@
 namespace starvane::sound {
 namespace {
 
-constexpr char kBank[] = R"(bank primary
+constexpr char kPrimaryBank[] = R"(bank primary
 single_wave_player tone wave_bank=tones wave_entry=0 channels=1
   output node=place
 positional_submix place
@@ -28,8 +28,8 @@ cue startup steps=0 stack=0
   End
 )";
 
-constexpr uint32_t kFrames = 90;         // presented frames, 800 samples each
-constexpr uint32_t kSettledFrames = 60;  // the master fade is up by then
+constexpr uint32_t kPresentedFrames = 90;  // presented frames, 800 samples each
+constexpr uint32_t kSettledFrames = 60;    // the master fade is up by then
 
 struct ProgramRun {
   testing::ProgramResult result;
@@ -54,7 +54,8 @@ ProgramRun RunWithPrimaryBank(testing::ProgramSandbox& sandbox, const std::strin
       << error;
   run.result = sandbox.Run(
       {"--game_data_root=" + game_data.string(), "--log_file=run.log", "--kiln_unpaced=true",
-       "--kiln_exit_after_frames=" + std::to_string(kFrames), "--kiln_audio_capture=capture.wav"},
+       "--kiln_exit_after_frames=" + std::to_string(kPresentedFrames),
+       "--kiln_audio_capture=capture.wav"},
       {{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
   run.log = sandbox.ReadFile("run.log");
   // A stereo float capture: its samples follow the 58-byte header.
@@ -77,7 +78,7 @@ void ExpectNoWarnings(const ProgramRun& run) {
 double SettledLevel(const ProgramRun& run) {
   double sum = 0.0;
   const size_t first = size_t{kSettledFrames} * 800;
-  const size_t last = size_t{kFrames} * 800;
+  const size_t last = size_t{kPresentedFrames} * 800;
   for (size_t n = first; n < last; ++n) {
     EXPECT_EQ(run.samples[2 * n], run.samples[2 * n + 1]) << "sample " << n;
     sum += double(run.samples[2 * n]) * run.samples[2 * n];
@@ -87,10 +88,10 @@ double SettledLevel(const ProgramRun& run) {
 
 TEST(PositionalProgram, ACentredSourceWithoutWarnings) {
   testing::ProgramSandbox sandbox;
-  const ProgramRun run = RunWithPrimaryBank(sandbox, kBank);
+  const ProgramRun run = RunWithPrimaryBank(sandbox, kPrimaryBank);
   ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
   ExpectNoWarnings(run);
-  ASSERT_EQ(run.samples.size(), size_t{kFrames} * 800 * 2);
+  ASSERT_EQ(run.samples.size(), size_t{kPresentedFrames} * 800 * 2);
   // The packed tone (440 Hz at 0.5) at sqrt(0.5), the front share of the title data.
   EXPECT_NEAR(SettledLevel(run), 0.25, 0.0025);
 }
@@ -106,10 +107,10 @@ TEST(PositionalProgram, EveryFlagPathIsHeardWithoutWarnings) {
     testing::ProgramSandbox sandbox;
     const ProgramRun run =
         RunWithPrimaryBank(sandbox, std::string("bank primary ") + options + "\n" +
-                                        (kBank + std::strlen("bank primary\n")));
+                                        (kPrimaryBank + std::strlen("bank primary\n")));
     ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
     ExpectNoWarnings(run);
-    ASSERT_EQ(run.samples.size(), size_t{kFrames} * 800 * 2);
+    ASSERT_EQ(run.samples.size(), size_t{kPresentedFrames} * 800 * 2);
     const double level = SettledLevel(run);
     if (two_voices == 0.0) {
       two_voices = level;

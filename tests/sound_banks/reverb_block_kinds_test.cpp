@@ -93,7 +93,7 @@ TEST_F(NativeBlock, FieldConversions) {
       {13, nan, 16, nan, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "input " << c.input << " = " << c.value);
+    SCOPED_TRACE(::testing::Message() << "input " << c.input << " = " << c.value);
     const console::NativeReverbBlock block = Send(0.5f, c.input, c.value, false);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
     if (c.is_float) {

@@ -220,7 +220,7 @@ TEST_F(SubmixRoutingTest, PannedItemsTakeTheGainsAboveTheThresholdAtMostSixEntri
   tuning.pannedLastLevel = 0.6f;
   SetSubmixTuning(tuning);
   PannedSubmixNode& node = Place<PannedSubmixNode>(0);
-  const Bytes record = Record(8, {{4, Be16(7)}});
+  const Bytes record = WavePlayerRecord(8, {{4, Be16(7)}});
   InitPannedSubmixNode(node, record.data(), bank_, 700);
   EXPECT_EQ(node.dataValue, 7);
   EXPECT_EQ(LoadBeFloat(Slot(700 + 12)), 0.9f);

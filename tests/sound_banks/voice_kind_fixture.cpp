@@ -12,7 +12,7 @@
 namespace starvane::sound::test {
 namespace {
 
-FakeAudio* active = nullptr;
+FakeAudio* active_fake = nullptr;
 uintptr_t nextVoice = 0x1000;
 
 console::AudioVoice* NewVoice() {
@@ -27,30 +27,30 @@ SoundPlatformCalls FakeCalls() {
   };
   calls.createSubmixVoice = [](const console::SubmixVoiceDescription* d, console::AudioVoice** v) {
     *v = NewVoice();
-    active->submixes.push_back(*d);
+    active_fake->submixes.push_back(*d);
     return console::kAudioOk;
   };
   calls.submitPacket = [](console::AudioVoice*, const console::WavePacket*, uint32_t) {
     return console::kAudioOk;
   };
   calls.start = [](console::AudioVoice* v, uint32_t) {
-    ++active->starts;
-    active->running[v] = true;
+    ++active_fake->starts;
+    active_fake->running[v] = true;
     return console::kAudioOk;
   };
   calls.stopNow = [](console::AudioVoice* v) {
-    ++active->stops;
-    active->running[v] = false;
+    ++active_fake->stops;
+    active_fake->running[v] = false;
     return console::kAudioOk;
   };
   calls.getState = [](console::AudioVoice* v, console::AudioVoiceState* state) {
-    state->flags = active->running[v] ? console::kVoiceStateRunning : 0;
+    state->flags = active_fake->running[v] ? console::kVoiceStateRunning : 0;
     return console::kAudioOk;
   };
-  calls.queryCount = [](console::AudioVoice*) { return active->playCount; };
+  calls.queryCount = [](console::AudioVoice*) { return active_fake->playCount; };
   calls.setPitch = [](console::AudioVoice*, float) { return console::kAudioOk; };
   calls.setVolume = [](console::AudioVoice* v, float volume) {
-    active->volume[v] = volume;
+    active_fake->volume[v] = volume;
     return console::kAudioOk;
   };
   calls.setOutputMapping = [](console::AudioVoice* v, const console::VoiceOutput* output) {
@@ -60,11 +60,11 @@ SoundPlatformCalls FakeCalls() {
       call.destinations.push_back(output->entries[i].destination);
       call.maps.emplace_back(map->entries, map->entries + map->entry_count);
     }
-    active->mappings.push_back(call);
+    active_fake->mappings.push_back(call);
     return console::kAudioOk;
   };
   calls.release = [](console::AudioVoice*) {
-    ++active->releases;
+    ++active_fake->releases;
     return console::kAudioOk;
   };
   return calls;
@@ -75,7 +75,7 @@ SoundPlatformCalls FakeCalls() {
 void VoiceKindTest::SetUp() {
   static FakeAudio fake;
   fake = FakeAudio();
-  active = &fake;
+  active_fake = &fake;
   SetSoundPlatformCalls(FakeCalls());
   InitSoundGlobals();
   SoundGlobals().masterGroup = &group_;
@@ -121,11 +121,11 @@ void VoiceKindTest::TearDown() {
   }
   InitSoundGlobals();
   SetSoundPlatformCalls(SoundPlatformCalls());
-  active = nullptr;
+  active_fake = nullptr;
 }
 
 FakeAudio& VoiceKindTest::audio() {
-  return *active;
+  return *active_fake;
 }
 
 void VoiceKindTest::Constant(uint32_t index, float value) {
@@ -138,7 +138,7 @@ void VoiceKindTest::Link(uint32_t from, int16_t to, int16_t selector) {
   group.children[group.children.count - 1] = new GroupChildEntry{to, selector};
 }
 
-Bytes Record(uint32_t size, std::initializer_list<std::pair<uint32_t, Bytes>> fields) {
+Bytes WavePlayerRecord(uint32_t size, std::initializer_list<std::pair<uint32_t, Bytes>> fields) {
   Bytes record(size, 0);
   for (const auto& [offset, bytes] : fields) {
     std::memcpy(record.data() + offset, bytes.data(), bytes.size());

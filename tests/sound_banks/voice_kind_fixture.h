@@ -72,6 +72,6 @@ class VoiceKindTest : public ::testing::Test {
 };
 
 // A wave player record: `size` bytes, the fields given as {offset, big-endian bytes}.
-Bytes Record(uint32_t size, std::initializer_list<std::pair<uint32_t, Bytes>> fields);
+Bytes WavePlayerRecord(uint32_t size, std::initializer_list<std::pair<uint32_t, Bytes>> fields);
 
 }  // namespace starvane::sound::test

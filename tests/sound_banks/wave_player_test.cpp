@@ -45,17 +45,17 @@ class WavePlayerTest : public VoiceKindTest {
   MultiWavePlayerNode& Multi(uint32_t voices, float gate = 0.0f, int16_t gate_node = -1,
                              int16_t limit_node = -1) {
     MultiWavePlayerNode& node = Place<MultiWavePlayerNode>(0);
-    const Bytes record = Record(44, {{8, Be32(voices)},
-                                     {20, Be32(1)},
-                                     {24, Be16(0xFFFF)},
-                                     {26, Be16(0xFFFF)},
-                                     {28, Be16(0xFFFF)},
-                                     {30, Be16(0xFFFF)},
-                                     {32, Be16(0xFFFF)},
-                                     {34, Be16(0xFFFF)},
-                                     {36, Be16(static_cast<uint16_t>(gate_node))},
-                                     {38, Be16(static_cast<uint16_t>(limit_node))},
-                                     {40, BeFloat(gate)}});
+    const Bytes record = WavePlayerRecord(44, {{8, Be32(voices)},
+                                               {20, Be32(1)},
+                                               {24, Be16(0xFFFF)},
+                                               {26, Be16(0xFFFF)},
+                                               {28, Be16(0xFFFF)},
+                                               {30, Be16(0xFFFF)},
+                                               {32, Be16(0xFFFF)},
+                                               {34, Be16(0xFFFF)},
+                                               {36, Be16(static_cast<uint16_t>(gate_node))},
+                                               {38, Be16(static_cast<uint16_t>(limit_node))},
+                                               {40, BeFloat(gate)}});
     InitMultiWavePlayerNode(node, record.data(), bank_, kMultiSlot);
     return node;
   }
@@ -64,7 +64,8 @@ class WavePlayerTest : public VoiceKindTest {
   SingleWavePlayerNode& Single(uint32_t channels = 1, uint32_t entry = 0, float gate = 0.0f,
                                int16_t gate_node = -1, int16_t limit_node = -1) {
     SingleWavePlayerNode& node = Place<SingleWavePlayerNode>(1);
-    Bytes record = Record(44, {{12, Be32(entry)}, {16, Be32(channels)}, {40, BeFloat(gate)}});
+    Bytes record =
+        WavePlayerRecord(44, {{12, Be32(entry)}, {16, Be32(channels)}, {40, BeFloat(gate)}});
     for (uint32_t at = 20; at <= 32; at += 2) {
       std::memcpy(record.data() + at, Be16(0xFFFF).data(), 2);
     }

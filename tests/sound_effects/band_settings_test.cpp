@@ -9,12 +9,13 @@
 namespace starvane::testing {
 namespace {
 
-const AudioEffectTuning kTuning = TestTuning();
+const AudioEffectTuning kEffectsTuning = TestTuning();
 
 TEST(ParameterBlockTest, ClampsItsSixValuesAndSwitches) {
   TestAllocator allocator;
-  ParameterBlockEffect& block = *Make<ParameterBlockEffect>(allocator, kTuning.parameter_block);
-  const BandSettingsTuning& t = kTuning.parameter_block;
+  ParameterBlockEffect& block =
+      *Make<ParameterBlockEffect>(allocator, kEffectsTuning.parameter_block);
+  const BandSettingsTuning& t = kEffectsTuning.parameter_block;
   EXPECT_EQ(Get(block, 0), 1.0f);
   for (uint8_t s = 0; s < 5; ++s) {
     EXPECT_EQ(Get(block, s + 1), t.setting_default[s]);
@@ -40,7 +41,7 @@ TEST(ParameterBlockTest, ClampsItsSixValuesAndSwitches) {
 
 // The cookbook's Q = 1 sets for crossover value f, in double precision.
 BiquadCoefficients CookbookSet(FilterShape shape, float f) {
-  const double w = f * kTuning.coefficient_set.crossover_angle;
+  const double w = f * kEffectsTuning.coefficient_set.crossover_angle;
   const double alpha = std::sin(w) / 2.0;
   const double n = 1.0 / (1.0 + alpha);
   const double b1 =
@@ -62,7 +63,7 @@ void ExpectSet(const BiquadCoefficients& actual, const BiquadCoefficients& expec
 template <typename Effect>
 void CheckCrossovers(const float* defaults) {
   TestAllocator allocator;
-  Effect& effect = *Make<Effect>(allocator, kTuning.coefficient_set);
+  Effect& effect = *Make<Effect>(allocator, kEffectsTuning.coefficient_set);
   for (uint32_t c = 0; c < Effect::kCrossovers; ++c) {
     SCOPED_TRACE(c);
     EXPECT_EQ(Get(effect, static_cast<uint8_t>(6 * (c + 1))), defaults[c]);
@@ -83,15 +84,16 @@ void CheckCrossovers(const float* defaults) {
 }
 
 TEST(CoefficientSetTest, CrossoverSetsMatchTheirValues) {
-  CheckCrossovers<CoefficientSetEffect>(kTuning.coefficient_set.four_band_crossover_default);
-  CheckCrossovers<CoefficientSetEffect2>(kTuning.coefficient_set.three_band_crossover_default);
+  CheckCrossovers<CoefficientSetEffect>(kEffectsTuning.coefficient_set.four_band_crossover_default);
+  CheckCrossovers<CoefficientSetEffect2>(
+      kEffectsTuning.coefficient_set.three_band_crossover_default);
 }
 
 template <typename Effect>
 void CheckParameterMap(uint8_t rejected, uint8_t enable_switch) {
   TestAllocator allocator;
-  Effect& effect = *Make<Effect>(allocator, kTuning.coefficient_set);
-  const BandSettingsTuning& t = kTuning.coefficient_set.bands;
+  Effect& effect = *Make<Effect>(allocator, kEffectsTuning.coefficient_set);
+  const BandSettingsTuning& t = kEffectsTuning.coefficient_set.bands;
   for (const uint8_t refused : {rejected, static_cast<uint8_t>(enable_switch + 1), uint8_t{255}}) {
     EXPECT_EQ(Set(effect, refused, 0.5f), console::kEffectBadParameter) << int(refused);
     console::ParameterValue out{1.0f, nullptr, 7};

@@ -10,7 +10,7 @@
 namespace starvane::testing {
 namespace {
 
-const BiquadTuning kTuning = TestTuning().biquad;
+const BiquadTuning kBiquadTuning = TestTuning().biquad;
 
 struct ResponseCase {
   FilterShape shape;
@@ -23,8 +23,9 @@ struct ResponseCase {
 
 // The audio-EQ cookbook's response, in double precision.
 double CookbookMagnitude(const ResponseCase& c) {
-  const double w0 = c.cutoff * kTuning.cutoff_angle;
-  const double q = std::pow(kTuning.resonance_base, c.resonance * kTuning.resonance_scale);
+  const double w0 = c.cutoff * kBiquadTuning.cutoff_angle;
+  const double q =
+      std::pow(kBiquadTuning.resonance_base, c.resonance * kBiquadTuning.resonance_scale);
   const double alpha = std::sin(w0) / (2.0 * q);
   const double cw = std::cos(w0);
   const double b1 = c.shape == FilterShape::kLowPass ? 1.0 - cw : -(1.0 + cw);
@@ -36,11 +37,11 @@ double CookbookMagnitude(const ResponseCase& c) {
   return std::abs(h) * c.gain * c.output_level;
 }
 
-console::AudioEffect& MakeFilter(TestAllocator& allocator, FilterShape shape) {
+console::AudioEffect& MakeBiquadFilter(TestAllocator& allocator, FilterShape shape) {
   if (shape == FilterShape::kLowPass) {
-    return *Make<BiquadFilterEffect>(allocator, kTuning);
+    return *Make<BiquadFilterEffect>(allocator, kBiquadTuning);
   }
-  return *Make<BiquadFilterEffect2>(allocator, kTuning);
+  return *Make<BiquadFilterEffect2>(allocator, kBiquadTuning);
 }
 
 TEST(BiquadFilterTest, MagnitudeFollowsTheCookbookWithinATenthOfADecibel) {
@@ -58,7 +59,7 @@ TEST(BiquadFilterTest, MagnitudeFollowsTheCookbookWithinATenthOfADecibel) {
   };
   for (const ResponseCase& c : cases) {
     TestAllocator allocator;
-    console::AudioEffect& filter = MakeFilter(allocator, c.shape);
+    console::AudioEffect& filter = MakeBiquadFilter(allocator, c.shape);
     Set(filter, 0, c.gain);
     Set(filter, 1, c.cutoff);
     Set(filter, 2, c.resonance);
@@ -73,8 +74,8 @@ TEST(BiquadFilterTest, MagnitudeFollowsTheCookbookWithinATenthOfADecibel) {
 TEST(BiquadFilterTest, SilencedOutputLevelKeepsTheHistoryRunning) {
   const std::vector<float> signal = Sine(0.01, 0.5f, 2 * kN);
   TestAllocator allocator;
-  BiquadFilterEffect& muted = *Make<BiquadFilterEffect>(allocator, kTuning);
-  BiquadFilterEffect& open = *Make<BiquadFilterEffect>(allocator, kTuning);
+  BiquadFilterEffect& muted = *Make<BiquadFilterEffect>(allocator, kBiquadTuning);
+  BiquadFilterEffect& open = *Make<BiquadFilterEffect>(allocator, kBiquadTuning);
   for (console::AudioEffect* filter : {&muted, &open}) {
     Set(*filter, 1, 0.2f);
   }
@@ -99,8 +100,8 @@ TEST(BiquadFilterTest, SilencedOutputLevelKeepsTheHistoryRunning) {
 TEST(BiquadFilterTest, DisablingFreezesTheHistory) {
   const std::vector<float> signal = Sine(0.02, 0.5f, kN);
   TestAllocator allocator;
-  BiquadFilterEffect2& paused = *Make<BiquadFilterEffect2>(allocator, kTuning);
-  BiquadFilterEffect2& steady = *Make<BiquadFilterEffect2>(allocator, kTuning);
+  BiquadFilterEffect2& paused = *Make<BiquadFilterEffect2>(allocator, kBiquadTuning);
+  BiquadFilterEffect2& steady = *Make<BiquadFilterEffect2>(allocator, kBiquadTuning);
   Stream(paused, signal);
   Stream(steady, signal);
   Set(paused, 4, 0.0f);
@@ -113,7 +114,7 @@ TEST(BiquadFilterTest, DisablingFreezesTheHistory) {
 
 TEST(BiquadFilterTest, ParametersClamp) {
   TestAllocator allocator;
-  BiquadFilterEffect& filter = *Make<BiquadFilterEffect>(allocator, kTuning);
+  BiquadFilterEffect& filter = *Make<BiquadFilterEffect>(allocator, kBiquadTuning);
   const struct {
     uint8_t index;
     float written;

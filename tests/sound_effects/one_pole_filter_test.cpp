@@ -8,13 +8,13 @@
 namespace starvane::testing {
 namespace {
 
-const OnePoleTuning kTuning = TestTuning().one_pole;
+const OnePoleTuning kOnePoleTuning = TestTuning().one_pole;
 
-console::AudioEffect& MakeFilter(TestAllocator& allocator, FilterShape shape) {
+console::AudioEffect& MakeOnePoleFilter(TestAllocator& allocator, FilterShape shape) {
   if (shape == FilterShape::kLowPass) {
-    return *Make<OnePoleFilterEffect>(allocator, kTuning);
+    return *Make<OnePoleFilterEffect>(allocator, kOnePoleTuning);
   }
-  return *Make<OnePoleFilterEffect2>(allocator, kTuning);
+  return *Make<OnePoleFilterEffect2>(allocator, kOnePoleTuning);
 }
 
 TEST(OnePoleFilterTest, BothShapesAreThreeDecibelsDownAtTheCutoff) {
@@ -22,10 +22,11 @@ TEST(OnePoleFilterTest, BothShapesAreThreeDecibelsDownAtTheCutoff) {
   // where tan(w / 2) equals it. Each cut-off is a bin of 4096 for a clean measurement.
   for (const double bin : {40.0, 200.0, 600.0}) {
     const double w3 = 2.0 * kPi * bin / 4096.0;
-    const float cutoff = static_cast<float>(std::tan(std::tan(w3 / 2.0)) / kTuning.cutoff_scale);
+    const float cutoff =
+        static_cast<float>(std::tan(std::tan(w3 / 2.0)) / kOnePoleTuning.cutoff_scale);
     for (const FilterShape shape : {FilterShape::kLowPass, FilterShape::kHighPass}) {
       TestAllocator allocator;
-      console::AudioEffect& filter = MakeFilter(allocator, shape);
+      console::AudioEffect& filter = MakeOnePoleFilter(allocator, shape);
       Set(filter, 1, cutoff);
       const std::vector<float> out = Stream(filter, Sine(bin / 4096.0, 0.5f, 64 * kN));
       const double measured = AmplitudeAt(out, bin / 4096.0, 48 * kN) / 0.5;
@@ -38,7 +39,7 @@ TEST(OnePoleFilterTest, BothShapesAreThreeDecibelsDownAtTheCutoff) {
 TEST(OnePoleFilterTest, StepSettlesThroughTheLowPassAndDiesInTheHighPass) {
   for (const FilterShape shape : {FilterShape::kLowPass, FilterShape::kHighPass}) {
     TestAllocator allocator;
-    console::AudioEffect& filter = MakeFilter(allocator, shape);
+    console::AudioEffect& filter = MakeOnePoleFilter(allocator, shape);
     Set(filter, 0, 1.5f);
     Set(filter, 1, 0.02f);
     Set(filter, 2, 0.5f);
@@ -51,7 +52,7 @@ TEST(OnePoleFilterTest, StepSettlesThroughTheLowPassAndDiesInTheHighPass) {
 
 TEST(OnePoleFilterTest, ParametersClampAndSwitch) {
   TestAllocator allocator;
-  OnePoleFilterEffect& filter = *Make<OnePoleFilterEffect>(allocator, kTuning);
+  OnePoleFilterEffect& filter = *Make<OnePoleFilterEffect>(allocator, kOnePoleTuning);
   const struct {
     uint8_t index;
     float written;

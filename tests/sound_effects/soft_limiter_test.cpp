@@ -8,7 +8,7 @@
 namespace starvane::testing {
 namespace {
 
-const SoftLimiterTuning kTuning = TestTuning().soft_limiter;
+const SoftLimiterTuning kSoftLimiterTuning = TestTuning().soft_limiter;
 
 TEST(SoftLimiterTest, ShapesSamplesAlongItsCurve) {
   const struct {
@@ -28,7 +28,7 @@ TEST(SoftLimiterTest, ShapesSamplesAlongItsCurve) {
   };
   for (const auto& c : cases) {
     TestAllocator allocator;
-    SoftLimiterEffect& limiter = *Make<SoftLimiterEffect>(allocator, kTuning);
+    SoftLimiterEffect& limiter = *Make<SoftLimiterEffect>(allocator, kSoftLimiterTuning);
     Set(limiter, 0, c.input_gain);
     Set(limiter, 1, c.knee);
     Set(limiter, 2, c.output_gain);
@@ -40,7 +40,7 @@ TEST(SoftLimiterTest, ShapesSamplesAlongItsCurve) {
 
 TEST(SoftLimiterTest, NeverExceedsTheOutputGain) {
   TestAllocator allocator;
-  SoftLimiterEffect& limiter = *Make<SoftLimiterEffect>(allocator, kTuning);
+  SoftLimiterEffect& limiter = *Make<SoftLimiterEffect>(allocator, kSoftLimiterTuning);
   Set(limiter, 0, 8.0f);
   Set(limiter, 1, 0.3f);
   Set(limiter, 2, 0.9f);
@@ -56,14 +56,14 @@ TEST(SoftLimiterTest, NeverExceedsTheOutputGain) {
 
 TEST(SoftLimiterTest, ParametersClampAndSwitch) {
   TestAllocator allocator;
-  SoftLimiterEffect& limiter = *Make<SoftLimiterEffect>(allocator, kTuning);
-  EXPECT_EQ(Get(limiter, 2), kTuning.output_gain_default);
+  SoftLimiterEffect& limiter = *Make<SoftLimiterEffect>(allocator, kSoftLimiterTuning);
+  EXPECT_EQ(Get(limiter, 2), kSoftLimiterTuning.output_gain_default);
   Set(limiter, 1, 2.5f);
   EXPECT_EQ(Get(limiter, 1), 1.0f);
   Set(limiter, 0, -3.0f);
   EXPECT_EQ(Get(limiter, 0), 0.0f);
   Set(limiter, 2, 100.0f);
-  EXPECT_EQ(Get(limiter, 2), kTuning.gain.upper);
+  EXPECT_EQ(Get(limiter, 2), kSoftLimiterTuning.gain.upper);
   Frame silenced(1, 0.5f);
   silenced.Through(limiter);
   EXPECT_EQ(silenced.At(0, 0), 0.0f);

@@ -11,7 +11,7 @@
 namespace starvane::testing {
 namespace {
 
-const SpectrumTuning kTuning = TestTuning().spectrum;
+const SpectrumTuning kSpectrumTuning = TestTuning().spectrum;
 
 const float* Block(SpectrumAnalyzerEffect& analyser) {
   console::ParameterValue out;
@@ -28,7 +28,7 @@ TEST(RealFftTest, MatchesTheDiscreteTransformInItsPackedOrder) {
     v = uniform(random);
   }
   const std::array<float, kRealFftSize> input = data;
-  RealFft(data, kTuning);
+  RealFft(data, kSpectrumTuning);
 
   double imaginary_sign = 0.0;
   for (uint32_t k = 0; k <= kRealFftSize / 2; ++k) {
@@ -36,7 +36,7 @@ TEST(RealFftTest, MatchesTheDiscreteTransformInItsPackedOrder) {
     for (uint32_t n = 0; n < kRealFftSize; ++n) {
       bin += static_cast<double>(input[n]) * std::polar(1.0, -2.0 * kPi * k * n / kRealFftSize);
     }
-    bin *= kTuning.scale;
+    bin *= kSpectrumTuning.scale;
     EXPECT_NEAR(data[k], bin.real(), 1e-5) << k;
     if (k == 0 || k == kRealFftSize / 2) {
       continue;
@@ -50,7 +50,7 @@ TEST(RealFftTest, MatchesTheDiscreteTransformInItsPackedOrder) {
 
 TEST(SpectrumAnalyzerTest, PureToneShowsItsAmplitudeInItsBin) {
   TestAllocator allocator;
-  SpectrumAnalyzerEffect& analyser = *Make<SpectrumAnalyzerEffect>(allocator, kTuning);
+  SpectrumAnalyzerEffect& analyser = *Make<SpectrumAnalyzerEffect>(allocator, kSpectrumTuning);
   constexpr uint32_t kBin = 10;
   const std::vector<float> tone = Sine(kBin / 256.0, 0.25f, kN);
   Frame frame(2);  // the two channels sum to a tone of amplitude 0.5
@@ -69,19 +69,20 @@ TEST(SpectrumAnalyzerTest, PureToneShowsItsAmplitudeInItsBin) {
 
 TEST(SpectrumAnalyzerTest, ConstantShowsOnlyInTheZeroBin) {
   TestAllocator allocator;
-  SpectrumAnalyzerEffect& analyser = *Make<SpectrumAnalyzerEffect>(allocator, kTuning);
+  SpectrumAnalyzerEffect& analyser = *Make<SpectrumAnalyzerEffect>(allocator, kSpectrumTuning);
   Frame(1, -0.25f).Through(analyser);
   const float* block = Block(analyser);
-  EXPECT_NEAR(block[0], 256.0f * 0.25f * kTuning.scale, 1e-5);
+  EXPECT_NEAR(block[0], 256.0f * 0.25f * kSpectrumTuning.scale, 1e-5);
   for (uint32_t k = 1; k < 256; ++k) {
     EXPECT_NEAR(block[k], 0.0f, 1e-5) << k;
   }
-  EXPECT_NEAR(block[256], -256.0f * 0.25f * kTuning.scale, 1e-5);  // bin 256, as transformed
+  EXPECT_NEAR(block[256], -256.0f * 0.25f * kSpectrumTuning.scale,
+              1e-5);  // bin 256, as transformed
 }
 
 TEST(SpectrumAnalyzerTest, OppositeChannelsCancel) {
   TestAllocator allocator;
-  SpectrumAnalyzerEffect& analyser = *Make<SpectrumAnalyzerEffect>(allocator, kTuning);
+  SpectrumAnalyzerEffect& analyser = *Make<SpectrumAnalyzerEffect>(allocator, kSpectrumTuning);
   Frame(1, 0.5f).Through(analyser);
   Frame frame(2);
   const std::vector<float> tone = Sine(0.1, 0.5f, kN);
@@ -96,7 +97,7 @@ TEST(SpectrumAnalyzerTest, OppositeChannelsCancel) {
 
 TEST(SpectrumAnalyzerTest, BlockStaysInPlaceAndKeepsTheLastResult) {
   TestAllocator allocator;
-  SpectrumAnalyzerEffect& analyser = *Make<SpectrumAnalyzerEffect>(allocator, kTuning);
+  SpectrumAnalyzerEffect& analyser = *Make<SpectrumAnalyzerEffect>(allocator, kSpectrumTuning);
   const float* block = Block(analyser);
   EXPECT_EQ(std::vector<float>(block, block + 512), std::vector<float>(512, 0.0f));
   Frame(1, 1.0f).Through(analyser);
