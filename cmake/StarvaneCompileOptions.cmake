@@ -7,6 +7,16 @@ target_compile_options(starvane_options INTERFACE
 )
 target_include_directories(starvane_options INTERFACE ${CMAKE_SOURCE_DIR})
 
+if(STARVANE_LINKER)
+  # A missing linker would otherwise fail only at the first link, far into the build.
+  find_program(STARVANE_LINKER_PROGRAM NAMES ld.${STARVANE_LINKER} ${STARVANE_LINKER})
+  if(NOT STARVANE_LINKER_PROGRAM)
+    message(FATAL_ERROR "STARVANE_LINKER is ${STARVANE_LINKER}, and no ld.${STARVANE_LINKER} "
+      "is installed; scripts/setup installs mold, or configure with -DSTARVANE_LINKER=")
+  endif()
+  target_link_options(starvane_options INTERFACE -fuse-ld=${STARVANE_LINKER})
+endif()
+
 if(STARVANE_SANITIZE)
   target_compile_options(starvane_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -46,6 +56,10 @@ function(starvane_add_test name)
   target_link_libraries(${name} PRIVATE starvane_options ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   # The same for every test program, with the test framework.
   target_precompile_headers(${name} REUSE_FROM starvane_test_pch)
+  # A batch parses the test framework's headers once for all of its sources.
+  set_target_properties(${name} PROPERTIES
+    UNITY_BUILD ${STARVANE_UNITY_TESTS}
+    UNITY_BUILD_BATCH_SIZE ${STARVANE_UNITY_BATCH_SIZE})
   # Listing the tests takes a second; the limit only stops a build that hangs there.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
