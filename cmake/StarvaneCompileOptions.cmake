@@ -9,8 +9,8 @@ target_include_directories(starvane_options INTERFACE ${CMAKE_SOURCE_DIR})
 
 if(STARVANE_LINKER)
   # A missing linker would otherwise fail only at the first link, far into the build.
-  find_program(STARVANE_LINKER_PROGRAM NAMES ld.${STARVANE_LINKER} ${STARVANE_LINKER})
-  if(NOT STARVANE_LINKER_PROGRAM)
+  find_program(starvane_linker_program NAMES ld.${STARVANE_LINKER} NO_CACHE)
+  if(NOT starvane_linker_program)
     message(FATAL_ERROR "STARVANE_LINKER is ${STARVANE_LINKER}, and no ld.${STARVANE_LINKER} "
       "is installed; scripts/setup installs mold, or configure with -DSTARVANE_LINKER=")
   endif()
