@@ -124,7 +124,9 @@ class XWindowTest : public testing::XServerTest {
  protected:
   XWindowTest() : XServerTest({"Xvfb", "xdotool", "xwd"}) { sandbox_.Unset("SDL_VIDEODRIVER"); }
 
-  // Starts the program and finds its window.
+  // Starts the program and finds its window. A search can fail at once, not waiting, while
+  // the program's first windows come and go (an X error on a window gone as xdotool reads
+  // it): a search that failed is made again.
   void Start() {
     sandbox_.Start(
         {"--game_data_root=" + (kiln::filesystem::GetExecutableFolder() / "gamedata").string(),
@@ -132,8 +134,11 @@ class XWindowTest : public testing::XServerTest {
         {{"DISPLAY", server_.name()},
          {"SDL_AUDIODRIVER", "dummy"},
          {"MESA_GL_VERSION_OVERRIDE", "3.3"}});
-    std::optional<std::string> found =
-        Output(xdotool_ + "search --sync --onlyvisible --name '^starvane$' 2>/dev/null");
+    constexpr int kSearches = 20;
+    std::optional<std::string> found;
+    for (int search = 0; search < kSearches && !found; ++search) {
+      found = Output(xdotool_ + "search --sync --onlyvisible --name '^starvane$' 2>/dev/null");
+    }
     ASSERT_TRUE(found) << "the window never appeared";
     window_ = found->substr(0, found->find('\n'));
     ASSERT_TRUE(sandbox_.WaitForOutput([](const std::string& err) {
