@@ -56,10 +56,13 @@ struct RatingRow {
 
 class OnlineStore {
  public:
-  // The store in `folder`/online.db, made when missing. A file that is not a database,
-  // fails its check or lacks tables is set aside (online.db.damaged-<UTC time>) for a
-  // fresh one; a newer schema or a folder that cannot be written leaves the file alone
-  // and keeps the store in memory. Each of these is one logged error.
+  // The store in `folder`/online.db, made when missing. A store whose saved data opening
+  // it would lose (a file that is not a database, fails its check or lacks tables, a WAL
+  // beside an empty database file or one SQLite would not read whole) is set aside, its
+  // files renamed as found to online.db.damaged-<UTC time> with their endings, for a
+  // fresh one; a newer schema, a folder that cannot be written or a set that cannot be
+  // moved whole leaves the files alone and keeps the store in memory. Each of these is
+  // one logged error.
   static std::unique_ptr<OnlineStore> OpenFolder(const std::filesystem::path& folder);
   static std::unique_ptr<OnlineStore> OpenInMemory();
 

@@ -4,8 +4,10 @@ list(APPEND KILN_SOURCES
   online/online_store.cpp
   online/signin_dialog.cpp
   online/sqlite_db.cpp
+  online/store_check.cpp
   online/store_file.cpp
   online/system_screens.cpp
   online/title_achievements.cpp
+  online/wal_file.cpp
 )
 list(APPEND KILN_PRIVATE_DEPS SQLite::SQLite3)

@@ -1,21 +1,20 @@
-// Opening the store: the checks a file must pass, setting a damaged one aside, the
-// schema of a new one, and the fall-backs that keep the title running.
+// Opening the store: what follows from the verdict on its files, setting a damaged one
+// aside, the schema of a new one, and the fall-backs that keep the title running.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
+#include <vector>
 
 #include "kiln/logging/logging.h"
 #include "kiln/online/online_store.h"
+#include "kiln/online/store_check.h"
 
 namespace kiln::online {
 namespace {
 
-constexpr int64_t kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 2000;  // another instance holding the file
-
-constexpr std::array<const char*, 6> kTables = {"profile",       "slot",        "title_setting",
-                                                "gamer_setting", "achievement", "leaderboard"};
 
 constexpr const char* kSchema = R"sql(
 BEGIN IMMEDIATE;
@@ -43,41 +42,6 @@ uint32_t OnlineCategory() {
   return KILN_LOG_CATEGORY("online");
 }
 
-enum class FileState { kNew, kReady, kNewer, kDamaged };
-
-struct Verdict {
-  FileState state = FileState::kReady;
-  std::string detail;
-};
-
-Verdict CheckFile(SqliteDb& db) {
-  std::string error;
-  const std::optional<int64_t> version = db.QueryInt("PRAGMA user_version", &error);
-  if (!version) {
-    return {FileState::kDamaged, "not a database: " + error};
-  }
-  const std::optional<std::string> check = db.QueryText("PRAGMA quick_check", &error);
-  if (!check || *check != "ok") {
-    return {FileState::kDamaged, "quick_check failed: " + (check ? *check : error)};
-  }
-  if (*version > kSchemaVersion) {
-    return {FileState::kNewer, std::to_string(*version)};
-  }
-  const std::optional<int64_t> tables =
-      db.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &error);
-  if (*version == 0 && tables.value_or(-1) == 0) {
-    return {FileState::kNew, {}};  // made but never completed: nothing was kept in it
-  }
-  for (const char* table : kTables) {
-    Statement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    find.Bind(1, std::string(table));
-    if (find.Step() != SQLITE_ROW) {
-      return {FileState::kDamaged, fmt::format("the table {} is missing", table)};
-    }
-  }
-  return {FileState::kReady, {}};
-}
-
 std::string UtcStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -87,27 +51,46 @@ std::string UtcStamp() {
   return text.data();
 }
 
-// Moves the database and its journal files aside under one free name; the journal goes
-// with it so that it is never replayed into the fresh store.
-std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path,
-                                              std::string* error) {
-  std::filesystem::path aside = path.string() + ".damaged-" + UtcStamp();
-  for (int n = 2; std::filesystem::exists(aside); ++n) {
+// Moves the files found, as they are, to one free set of names: all of them or, when a
+// rename fails, none, so that no journal stays behind to be dropped or replayed into the
+// new store. The names they went to, in the order of kStoreFileSuffixes.
+std::optional<std::vector<std::string>> SetAside(const std::filesystem::path& path,
+                                                 std::string* error) {
+  std::error_code ec;
+  const auto taken = [&ec](const std::string& base) {
+    return std::any_of(
+        kStoreFileSuffixes.begin(), kStoreFileSuffixes.end(), [&](const char* suffix) {
+          return std::filesystem::exists(std::filesystem::symlink_status(base + suffix, ec));
+        });
+  };
+  std::string aside = path.string() + ".damaged-" + UtcStamp();
+  for (int n = 2; taken(aside); ++n) {
     aside = path.string() + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
   }
-  std::error_code ec;
-  std::filesystem::rename(path, aside, ec);
-  if (ec) {
-    *error = ec.message();
-    return std::nullopt;
-  }
-  for (const char* suffix : {"-wal", "-shm"}) {
-    const std::filesystem::path journal = path.string() + suffix;
-    if (std::filesystem::exists(journal, ec)) {
-      std::filesystem::rename(journal, aside.string() + suffix, ec);
+  std::vector<std::pair<std::string, std::string>> moved;
+  for (const char* suffix : kStoreFileSuffixes) {
+    const std::string from = path.string() + suffix;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(from, ec))) {
+      continue;
     }
+    std::filesystem::rename(from, aside + suffix, ec);
+    if (ec) {
+      *error = from + ": " + ec.message();
+      for (auto back = moved.rbegin(); back != moved.rend(); ++back) {
+        std::filesystem::rename(back->second, back->first, ec);
+        if (ec) {
+          *error += fmt::format("; {} stays at {} ({})", back->first, back->second, ec.message());
+        }
+      }
+      return std::nullopt;
+    }
+    moved.emplace_back(from, aside + suffix);
   }
-  return aside;
+  std::vector<std::string> names;
+  for (const auto& [from, to] : moved) {
+    names.push_back(to);
+  }
+  return names;
 }
 
 bool CreateSchema(SqliteDb& db, std::string* error) {
@@ -166,18 +149,14 @@ class StoreOpener {
       return InMemory({});
     }
     const std::filesystem::path path = folder / kStoreFileName;
-    std::unique_ptr<OnlineStore> store(new OnlineStore(path.string(), {}));
-    SqliteDb& db = store->db_;
-    std::string error;
-    if (!db.Open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error)) {
+    Verdict verdict = JudgeStore(path);
+    if (verdict.state == FileState::kUnreadable) {
       KILN_LOG_ERROR(OnlineCategory(),
                      "The online store {} cannot be opened ({}); it is left untouched and "
                      "the online services keep their data in memory this run",
-                     path.string(), error);
+                     path.string(), verdict.detail);
       return InMemory({});
     }
-    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
-    Verdict verdict = CheckFile(db);
     if (verdict.state == FileState::kNewer) {
       KILN_LOG_ERROR(OnlineCategory(),
                      "The online store {} has schema version {}, newer than this program's "
@@ -186,9 +165,10 @@ class StoreOpener {
                      path.string(), verdict.detail, kSchemaVersion);
       return InMemory({});
     }
+    std::string notice;
+    std::string error;
     if (verdict.state == FileState::kDamaged) {
-      db.Close();
-      const std::optional<std::filesystem::path> aside = SetAside(path, &error);
+      const std::optional<std::vector<std::string>> aside = SetAside(path, &error);
       if (!aside) {
         KILN_LOG_ERROR(OnlineCategory(),
                        "The online store {} is damaged ({}) and cannot be moved aside ({}); "
@@ -196,20 +176,22 @@ class StoreOpener {
                        path.string(), verdict.detail, error);
         return InMemory({});
       }
-      const std::string text = fmt::format(
-          "The online store {} is damaged ({}); it was moved to {} and a new store "
-          "was made",
-          path.string(), verdict.detail, aside->string());
-      KILN_LOG_ERROR(OnlineCategory(), "{}", text);
-      store->notice_ = text;
-      if (!db.Open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error)) {
-        KILN_LOG_ERROR(OnlineCategory(), "A new online store {} cannot be made: {}", path.string(),
-                       error);
-        return InMemory(text);
-      }
-      sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+      notice = fmt::format(
+          "The online store {} is damaged ({}); it was moved to {} and a new store was made",
+          path.string(), verdict.detail, fmt::join(*aside, ", "));
+      KILN_LOG_ERROR(OnlineCategory(), "{}", notice);
       verdict.state = FileState::kNew;
     }
+    std::unique_ptr<OnlineStore> store(new OnlineStore(path.string(), notice));
+    SqliteDb& db = store->db_;
+    if (!db.Open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error)) {
+      KILN_LOG_ERROR(OnlineCategory(),
+                     "The online store {} cannot be opened ({}); the online services keep "
+                     "their data in memory this run",
+                     path.string(), error);
+      return InMemory(notice);
+    }
+    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
     const std::optional<std::string> mode = db.QueryText("PRAGMA journal_mode = WAL", &error);
     if (!mode || *mode != "wal" || !db.Exec("PRAGMA synchronous = FULL", &error) ||
         (verdict.state == FileState::kNew && !CreateSchema(db, &error))) {

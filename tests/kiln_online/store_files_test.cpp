@@ -1,15 +1,24 @@
 // The store's file: made on first run, kept across runs and a killed writer, and what
 // happens to a file that is damaged, newer, half-made, locked or holds bad rows.
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <random>
 #include <sstream>
 
 #include "kiln/logging/logging.h"
@@ -19,6 +28,62 @@ namespace kiln::online {
 namespace {
 
 using ::testing::HasSubstr;
+
+using Files = std::map<std::string, std::string>;  // bytes by suffix: "", "-wal", "-shm"
+
+constexpr uint32_t kMarkerView = 7;
+constexpr int64_t kMarker = 7770123;
+
+// "suffix: bytes" of each file, for a message.
+std::string Sizes(const Files& files) {
+  std::string sizes;
+  for (const auto& [suffix, bytes] : files) {
+    sizes += fmt::format("[{}: {}] ", suffix, bytes.size());
+  }
+  return sizes;
+}
+
+// Makes a file immutable, so that not even root can rename it, while this lives; not set
+// where the file system or the user may not.
+class Pinned {
+ public:
+  explicit Pinned(const std::filesystem::path& file) : fd_(open(file.c_str(), O_RDONLY)) {
+    set_ = fd_ >= 0 && Change(FS_IMMUTABLE_FL, 0);
+  }
+  ~Pinned() {
+    if (set_) {
+      Change(0, FS_IMMUTABLE_FL);
+    }
+    if (fd_ >= 0) {
+      close(fd_);
+    }
+  }
+  Pinned(const Pinned&) = delete;
+  Pinned& operator=(const Pinned&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  bool Change(int add, int remove) const {
+    int flags = 0;
+    if (ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0) {
+      return false;
+    }
+    flags = (flags | add) & ~remove;
+    return ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+
+  int fd_;
+  bool set_ = false;
+};
+
+std::string Noise(size_t size) {
+  std::mt19937 bytes(size);
+  std::string noise(size, '\0');
+  for (char& byte : noise) {
+    byte = static_cast<char>(bytes());
+  }
+  return noise;
+}
 
 class StoreFileTest : public ::testing::Test {
  protected:
@@ -47,15 +112,68 @@ class StoreFileTest : public ::testing::Test {
     sqlite3_close(db);
   }
 
+  // Every file of a set-aside store, in the order of their names.
   std::vector<std::filesystem::path> SetAsideFiles() const {
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-      if (entry.path().filename().string().starts_with("online.db.damaged-") &&
-          entry.path().extension() != ".db-wal") {
+      if (entry.path().filename().string().starts_with("online.db.damaged-")) {
         found.push_back(entry.path());
       }
     }
+    std::sort(found.begin(), found.end());
     return found;
+  }
+
+  // The files of the store named `base`, by suffix, as their bytes.
+  static Files ReadFiles(const std::string& base) {
+    Files files;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::ifstream in(base + suffix, std::ios::binary);
+      if (in) {
+        files[suffix] = std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    }
+    return files;
+  }
+
+  void WriteFiles(const Files& files) const {
+    for (const auto& [suffix, bytes] : files) {
+      std::ofstream(File().string() + suffix, std::ios::binary) << bytes;
+    }
+  }
+
+  // A store's files as a run leaves them, with the marker score and every page in the WAL
+  // (a run ends without a checkpoint). `then` runs on another connection before they are
+  // taken, the store still open.
+  Files RunLeftFiles(const std::string& then = {}) {
+    const std::filesystem::path run = folder_ / "run";
+    auto store = OnlineStore::OpenFolder(run);
+    const ViewRating marker{kMarkerView, kMarker};
+    EXPECT_TRUE(store->WriteRatings(kLocalUserXuid, {&marker, 1}));
+    sqlite3* other = nullptr;
+    EXPECT_EQ(sqlite3_open((run / kStoreFileName).c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, then.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+    Files files = ReadFiles((run / kStoreFileName).string());
+    sqlite3_close(other);
+    store.reset();
+    std::filesystem::remove_all(run);
+    return files;
+  }
+
+  void EmptyFolder() {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    log_.str("");
+  }
+
+  // The store opened on `found` alone, on disk.
+  std::unique_ptr<OnlineStore> OpenFound(const Files& found) {
+    EmptyFolder();
+    WriteFiles(found);
+    auto store = OnlineStore::OpenFolder(folder_);
+    EXPECT_FALSE(store->in_memory());
+    return store;
   }
 
   std::string Log() const { return log_.str(); }
@@ -97,9 +215,7 @@ TEST_F(StoreFileTest, DamagedFilesAreSetAsideForAFreshStore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    log_.str("");
+    EmptyFolder();
     c.make();
     auto store = OnlineStore::OpenFolder(folder_);
     EXPECT_FALSE(store->in_memory());
@@ -110,6 +226,121 @@ TEST_F(StoreFileTest, DamagedFilesAreSetAsideForAFreshStore) {
     EXPECT_THAT(Log(), HasSubstr(aside));
     EXPECT_THAT(store->notice(), HasSubstr(aside));
     EXPECT_TRUE(store->SlotProfile(0)) << "a fresh store";
+  }
+}
+
+// Whatever the damage, the files leave their names only by one rename each, into one set,
+// with the bytes they were found with.
+TEST_F(StoreFileTest, ADamagedStoreIsSetAsideWholeAsFound) {
+  const Files run = RunLeftFiles();
+  ASSERT_EQ(run.size(), 3u);
+  const auto with = [&run](const std::function<void(Files&)>& change) {
+    Files files = run;
+    change(files);
+    return files;
+  };
+  const auto damage_wal_header = [](Files& files) { files["-wal"].replace(0, 32, 32, 'x'); };
+  const struct Case {
+    const char* name;
+    Files found;
+    const char* fault;
+  } cases[] = {
+      {"an empty database file beside its WAL", with([](Files& f) { f[""].clear(); }),
+       "the database file is empty while its WAL holds"},
+      {"a database file of noise beside a WAL with a damaged header", with([&](Files& f) {
+         f[""] = Noise(4096);
+         damage_wal_header(f);
+       }),
+       "the header of its WAL is damaged"},
+      {"a WAL without its database file", with([](Files& f) { f.erase(""); }),
+       "the database file is missing while its WAL holds"},
+      {"a WAL with a damaged header beside its database file", with(damage_wal_header),
+       "the header of its WAL is damaged"},
+      {"a WAL with a damaged frame before its commits",
+       with([](Files& f) { f["-wal"][32 + 24 + 100] ^= 0x5a; }), "past a damaged frame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = OpenFound(c.found);
+    const std::vector<std::filesystem::path> aside = SetAsideFiles();
+    EXPECT_EQ(aside.size(), c.found.size());
+    if (aside.empty()) {
+      continue;
+    }
+    std::string set = aside[0].string();
+    for (const char* suffix : {"-wal", "-shm"}) {
+      if (set.ends_with(suffix)) {
+        set.resize(set.size() - std::strlen(suffix));
+      }
+    }
+    const Files kept = ReadFiles(set);
+    EXPECT_TRUE(kept == c.found) << "as found, byte for byte: " << Sizes(kept) << " kept of "
+                                 << Sizes(c.found);
+    EXPECT_THAT(Log(), HasSubstr(c.fault));
+    EXPECT_THAT(Log(), HasSubstr(File().string()));
+    for (const std::filesystem::path& file : aside) {
+      EXPECT_THAT(Log(), HasSubstr(file.string()));
+    }
+    EXPECT_THAT(store->notice(), HasSubstr(set));
+
+    EXPECT_TRUE(store->SlotProfile(0)) << "a new store";
+    EXPECT_FALSE(store->Rating(kMarkerView, kLocalUserXuid));
+    const ViewRating rating{kMarkerView, 12};
+    EXPECT_TRUE(store->WriteRatings(kLocalUserXuid, {&rating, 1}));
+    EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), 12);
+    store.reset();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}),
+              static_cast<ptrdiff_t>(aside.size() + 1))
+        << "the set and the new store, nothing of the check";
+  }
+}
+
+// Moved whole or not at all: a journal left behind would be dropped beside the new store.
+TEST_F(StoreFileTest, AStoreThatCannotBeMovedWholeIsLeftAsFound) {
+  Files found = RunLeftFiles();
+  found["-wal"].replace(0, 32, 32, 'x');
+  WriteFiles(found);
+  const Pinned pinned(File().string() + "-wal");
+  if (!pinned.set()) {
+    GTEST_SKIP() << "no file can be made immutable here";
+  }
+  auto store = OnlineStore::OpenFolder(folder_);
+  EXPECT_TRUE(store->in_memory());
+  EXPECT_TRUE(store->SlotProfile(0)) << "the title still has its first player";
+  EXPECT_TRUE(SetAsideFiles().empty());
+  EXPECT_TRUE(ReadFiles(File().string()) == found) << "the database file was put back";
+  EXPECT_THAT(Log(), HasSubstr("cannot be moved aside (" + File().string() + "-wal: "));
+}
+
+// A store SQLite reads whole, whatever its database file holds, is not damaged.
+TEST_F(StoreFileTest, AStoreReadWholeIsKeptAsItIs) {
+  const Files run = RunLeftFiles();
+  Files noise = run;
+  noise[""] = Noise(4096);
+  Files bad_shm = run;
+  bad_shm["-shm"] = "xyz";
+  const Files uncommitted = RunLeftFiles(
+      "PRAGMA cache_size = 1; BEGIN; CREATE TABLE filler(data);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+      "INSERT INTO filler SELECT zeroblob(3000) FROM n;");
+  ASSERT_GT(uncommitted.at("-wal").size(), run.at("-wal").size()) << "frames were spilled";
+  const struct Case {
+    const char* name;
+    Files found;
+  } cases[] = {
+      {"a database file of noise beside a WAL that holds every page", noise},
+      {"a -shm of the wrong size", bad_shm},
+      {"a WAL begun again over older frames",
+       RunLeftFiles("PRAGMA wal_checkpoint(RESTART);"
+                    "INSERT INTO leaderboard VALUES(8, 2533276188540929, 5, 9);")},
+      {"a WAL with frames of a transaction that never committed", uncommitted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = OpenFound(c.found);
+    EXPECT_TRUE(SetAsideFiles().empty());
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), kMarker);
   }
 }
 
