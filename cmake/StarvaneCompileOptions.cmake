@@ -6,6 +6,12 @@ target_compile_options(starvane_options INTERFACE
   -ffp-contract=off
 )
 target_include_directories(starvane_options INTERFACE ${CMAKE_SOURCE_DIR})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 warns inside std::string's own code when a short literal is prepended with
+  # operator+ at -O2 and above (a known false positive of that release, fixed in 13).
+  target_compile_options(starvane_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+endif()
 
 if(STARVANE_LINKER)
   # A missing linker would otherwise fail only at the first link, far into the build.

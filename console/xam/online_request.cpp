@@ -1,6 +1,5 @@
 #include "console/xam/online_request.h"
 
-#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -8,6 +7,7 @@
 #include <string>
 
 #include "console/kernel/guest_thread.h"
+#include "console/xam/overlapped.h"
 #include "kiln/chrono/frame_clock.h"
 #include "kiln/cvar/flag.h"
 #include "kiln/online/online_store.h"
@@ -79,8 +79,7 @@ void Complete(XOverlapped* overlapped, RequestKind kind, const CountedWork& work
   }
   overlapped->result = done.value_or(0);
   overlapped->extendedError = done ? 0 : kExtendedErrorFailed;
-  std::atomic_thread_fence(std::memory_order_release);
-  overlapped->status = done ? 0 : kErrorFunctionFailed;
+  PublishOverlappedStatus(overlapped, done ? 0 : kErrorFunctionFailed);
 }
 
 struct Deferred {

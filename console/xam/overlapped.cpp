@@ -7,22 +7,31 @@
 namespace console::xam {
 
 uint32_t XGetOverlappedExtendedError(const XOverlapped* overlapped) {
-  if (overlapped->status == kErrorIoPending) {
+  if (OverlappedStatus(overlapped) == kErrorIoPending) {
     return kErrorIoIncomplete;
   }
-  std::atomic_thread_fence(std::memory_order_acquire);
   return overlapped->extendedError;
 }
 
 uint32_t XGetOverlappedResult(const XOverlapped* overlapped, uint32_t* result, bool /*wait*/) {
-  if (overlapped->status == kErrorIoPending) {
+  const uint32_t status = OverlappedStatus(overlapped);
+  if (status == kErrorIoPending) {
     return kErrorIoIncomplete;
   }
-  std::atomic_thread_fence(std::memory_order_acquire);
   if (result != nullptr) {
     *result = overlapped->result;
   }
-  return overlapped->status == 0 ? kErrorSuccess : kErrorFunctionFailed;
+  return status == 0 ? kErrorSuccess : kErrorFunctionFailed;
+}
+
+void PublishOverlappedStatus(XOverlapped* overlapped, uint32_t status) {
+  std::atomic_ref<uint32_t>(overlapped->status).store(status, std::memory_order_release);
+}
+
+uint32_t OverlappedStatus(const XOverlapped* overlapped) {
+  // A load writes nothing; atomic_ref only takes a non-const object.
+  return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(overlapped->status))
+      .load(std::memory_order_acquire);
 }
 
 }  // namespace console::xam

@@ -6,7 +6,7 @@
 namespace starvane {
 
 bool LiveTask::Poll() {
-  if (overlapped.status == console::xam::kErrorIoPending) {
+  if (console::xam::OverlappedStatus(&overlapped) == console::xam::kErrorIoPending) {
     return true;
   }
   const uint32_t error = console::xam::XGetOverlappedExtendedError(&overlapped);

@@ -36,17 +36,19 @@ void DropoutCounter::Record(uint32_t wanted, uint32_t served) {
   }
 }
 
+// A sequence lock without fences (ThreadSanitizer does not follow fences): each total is
+// stored with release, so a reader that sees any of them also sees the odd sequence stored
+// before it, and loaded with acquire, so the sequence's second load cannot move above them.
 void DropoutCounter::Publish() {
   const uint32_t sequence = sequence_.load(std::memory_order_relaxed);
   sequence_.store(sequence + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
   if (publish_hook_) {
     publish_hook_();
   }
-  dropouts_.store(totals_.dropouts, std::memory_order_relaxed);
-  silent_frames_.store(totals_.silent_frames, std::memory_order_relaxed);
-  ended_dropouts_.store(totals_.ended_dropouts, std::memory_order_relaxed);
-  ended_frames_.store(totals_.ended_frames, std::memory_order_relaxed);
+  dropouts_.store(totals_.dropouts, std::memory_order_release);
+  silent_frames_.store(totals_.silent_frames, std::memory_order_release);
+  ended_dropouts_.store(totals_.ended_dropouts, std::memory_order_release);
+  ended_frames_.store(totals_.ended_frames, std::memory_order_release);
   sequence_.store(sequence + 2, std::memory_order_release);
 }
 
@@ -54,11 +56,10 @@ DropoutCounter::Totals DropoutCounter::Read() const {
   for (;;) {
     const uint32_t before = sequence_.load(std::memory_order_acquire);
     Totals totals;
-    totals.dropouts = dropouts_.load(std::memory_order_relaxed);
-    totals.silent_frames = silent_frames_.load(std::memory_order_relaxed);
-    totals.ended_dropouts = ended_dropouts_.load(std::memory_order_relaxed);
-    totals.ended_frames = ended_frames_.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    totals.dropouts = dropouts_.load(std::memory_order_acquire);
+    totals.silent_frames = silent_frames_.load(std::memory_order_acquire);
+    totals.ended_dropouts = ended_dropouts_.load(std::memory_order_acquire);
+    totals.ended_frames = ended_frames_.load(std::memory_order_acquire);
     if (before % 2 == 0 && sequence_.load(std::memory_order_relaxed) == before) {
       return totals;
     }

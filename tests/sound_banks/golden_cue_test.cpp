@@ -3,6 +3,7 @@
 // has started the wave this table names on the player it names, and has ended.
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -131,12 +132,14 @@ SoundNode* NamedNode(const SoundBank& bank, const char* name) {
   return nullptr;
 }
 
-std::vector<Sound*> SoundsOf(SoundNode* node) {
+// A view of the player's own slots: a copied vector made GCC 12 warn of freeing a
+// non-heap object through the inlined one-element initialiser list.
+std::span<Sound* const> SoundsOf(SoundNode* node) {
   if (auto* multi = dynamic_cast<MultiWavePlayerNode*>(node)) {
-    return {multi->sounds, multi->sounds + multi->soundCount};
+    return {multi->sounds, multi->soundCount};
   }
   if (auto* single = dynamic_cast<SingleWavePlayerNode*>(node)) {
-    return {single->sound};
+    return {&single->sound, 1};
   }
   return {};
 }

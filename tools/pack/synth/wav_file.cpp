@@ -10,7 +10,10 @@ void Put(std::vector<uint8_t>* out, uint32_t value, int bytes) {
 }
 
 void PutTag(std::vector<uint8_t>* out, const char (&tag)[5]) {
-  out->insert(out->end(), tag, tag + 4);
+  // Byte by byte: GCC 12 misreads a range insert of a literal as an overflow.
+  for (int i = 0; i < 4; ++i) {
+    out->push_back(static_cast<uint8_t>(tag[i]));
+  }
 }
 
 }  // namespace
