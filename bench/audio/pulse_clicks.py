@@ -16,7 +16,8 @@ median of `pactl list sink-inputs` samples while the game plays).
       --out /tmp/clicks-before
 
 --env NAME=VALUE (repeatable) sets a variable for the game only; --driver picks the SDL
-audio driver (`alsa` plays through PulseAudio's ALSA plug-in); --gpu "" runs the game
+audio driver (`alsa` plays through PulseAudio's ALSA plug-in, the servers' folders being
+the games' HOME); --gpu "" runs the game
 without drawing, where three software-rendered games at once fall far below 60 frames a
 second. --load runs a shell
 command in a loop beside the games, as the measurement's load. Needs pulseaudio and
@@ -116,6 +117,9 @@ class Server:
     def start(self):
         shutil.rmtree(self.folder, ignore_errors=True)
         self.folder.mkdir(parents=True)
+        # The plug-in's hook makes ALSA's default pcm PulseAudio's, but SDL opens six
+        # channels as `surround51`, which nothing defines then.
+        (self.folder / ".asoundrc").write_text("pcm.!surround51 { type pulse }\n")
         self.process = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
              "-L", "module-null-sink sink_name=t rate=48000 channels=2",
