@@ -19,11 +19,11 @@ constexpr uint32_t kMinimumLeadFrames = 2304;
 // What the mixer thread sleeps at least between passes.
 constexpr MixerClock::Clock::duration kMinimumRest = std::chrono::microseconds(500);
 
-uint32_t LeadFrames(uint32_t device_period_frames) {
-  return std::max(2 * device_period_frames + OutputFeed::kMixChunkFrames, kMinimumLeadFrames);
-}
-
 }  // namespace
+
+uint32_t OutputFeed::LeadFrames(uint32_t device_period_frames) {
+  return std::max(2 * device_period_frames + kMixChunkFrames, kMinimumLeadFrames);
+}
 
 OutputFeed::OutputFeed(uint32_t channels, uint32_t device_period_frames,
                        const MixerTestHooks& hooks, MixerClock& clock)

@@ -43,6 +43,8 @@ struct MixerTestHooks {
 class OutputFeed {
  public:
   static constexpr uint32_t kMixChunkFrames = 256;
+  // The lead a feed for a device of `device_period_frames` keeps.
+  static uint32_t LeadFrames(uint32_t device_period_frames);
 
   // For a device that takes `device_period_frames` a callback, with the mixer thread's
   // test hooks. The mixer thread keeps time and sleeps on `clock`; what it costs is

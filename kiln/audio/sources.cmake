@@ -14,4 +14,5 @@ list(APPEND KILN_SOURCES
   audio/wav_capture.cpp
   audio/sdl/sdl_audio_system.cpp
   audio/sdl/sdl_device_output.cpp
+  audio/sdl/server_buffer.cpp
 )

@@ -1,5 +1,6 @@
 #include "kiln/audio/sdl/sdl_device_output.h"
 
+#include "kiln/audio/sdl/server_buffer.h"
 #include "kiln/logging/logging.h"
 
 namespace kiln::audio::sdl {
@@ -33,6 +34,8 @@ bool SDLDeviceOutput::OpenDevice(const MixerTestHooks& mixer_hooks, MixerClock& 
   }
   SDL_AudioSpec obtained{};
   if (subsystem_counted_) {
+    RequestServerBuffer(SDL_GetCurrentAudioDriver(),
+                        OutputFeed::LeadFrames(kPreferredPeriodFrames) * 1000 / kSampleRate);
     device_ = OpenSixOrStereo(&obtained);
   }
   if (device_ == 0) {

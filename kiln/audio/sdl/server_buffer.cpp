@@ -1,0 +1,47 @@
+#include "kiln/audio/sdl/server_buffer.h"
+
+#include <cstdlib>
+
+#include "kiln/logging/logging.h"
+
+namespace kiln::audio::sdl {
+namespace {
+
+constexpr std::string_view kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
+
+}  // namespace
+
+std::optional<ServerBuffer> ChooseServerBuffer(std::string_view driver, const char* user_value,
+                                               uint32_t lead_milliseconds) {
+  if (driver != "pulseaudio") {
+    return std::nullopt;
+  }
+  if (user_value != nullptr && *user_value != '\0') {
+    return ServerBuffer{kPulseLatencyVariable, user_value, true};
+  }
+  return ServerBuffer{kPulseLatencyVariable, std::to_string(lead_milliseconds), false};
+}
+
+void RequestServerBuffer(std::string_view driver, uint32_t lead_milliseconds) {
+  const std::string variable(kPulseLatencyVariable);
+  const std::optional<ServerBuffer> buffer =
+      ChooseServerBuffer(driver, std::getenv(variable.c_str()), lead_milliseconds);
+  if (!buffer) {
+    return;
+  }
+  const uint32_t category = KILN_LOG_CATEGORY("audio");
+  if (buffer->users) {
+    KILN_LOG_INFO(category, "PulseAudio buffers {} ms ahead of the sink ({} from the environment)",
+                  buffer->milliseconds, buffer->variable);
+    return;
+  }
+  // Before the device opens, as libpulse reads it; the variable is the only way SDL 2.26
+  // leaves to choose PulseAudio's buffer.
+  setenv(variable.c_str(), buffer->milliseconds.c_str(), 1);
+  KILN_LOG_INFO(
+      category,
+      "PulseAudio buffers {} ms ahead of the sink, the mixer's lead ({} set for this run)",
+      buffer->milliseconds, buffer->variable);
+}
+
+}  // namespace kiln::audio::sdl
