@@ -127,5 +127,18 @@ TEST_F(RunExitDeathTest, OnceTheOrderlyEndHasBegunAnExitDoesNothing) {
       ExitedWithCode(3), AllOf(HasSubstr("torn down"), Not(HasSubstr("the exit ran"))));
 }
 
+// The thread that began the orderly end may meet the exit itself (Xlib's handler for a
+// display lost in the tear-down): it ends the process at once with the orderly end's code,
+// having said why and run the run-end tasks, instead of waiting for the bound.
+TEST_F(RunExitDeathTest, AnExitOnTheThreadThatBeganTheOrderlyEndEndsAtOnce) {
+  EXPECT_EXIT(
+      {
+        AddRunEndTask([] { std::fputs("run-end task\n", stderr); });
+        BeginOrderlyEnd(3);
+        ExitRun(5, [] { std::fputs("the reason\n", stderr); });
+      },
+      ExitedWithCode(3), "the reason\nrun-end task\n");
+}
+
 }  // namespace
 }  // namespace kiln
