@@ -7,10 +7,10 @@
 
 #include "host/hangup_watch.h"
 #include "host/starvane_app.h"
-#include "kiln/base/run_exit.h"
-#include "kiln/base/run_outputs.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_exit.h"
+#include "kiln/run_end/run_outputs.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
 
 namespace kiln {

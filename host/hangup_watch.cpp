@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "host/host_log.h"
-#include "kiln/base/run_exit.h"
 #include "kiln/base/thread_name.h"
+#include "kiln/run_end/run_exit.h"
 
 namespace kiln {
 namespace {

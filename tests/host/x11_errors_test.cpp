@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/log_capture_sink.h"
-#include "kiln/base/run_end_tasks.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_end_tasks.h"
 #include "kiln/ui/sdl_video.h"
 #include "kiln/ui/x11_errors.h"
 #include "kiln/ui/x11_start_guard.h"

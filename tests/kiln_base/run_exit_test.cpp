@@ -12,9 +12,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "kiln/base/run_end_tasks.h"
-#include "kiln/base/run_exit.h"
-#include "kiln/base/run_outputs.h"
+#include "kiln/run_end/run_end_tasks.h"
+#include "kiln/run_end/run_exit.h"
+#include "kiln/run_end/run_outputs.h"
 
 namespace kiln {
 namespace {

@@ -1,4 +1,4 @@
-#include "kiln/base/run_exit.h"
+#include "kiln/run_end/run_exit.h"
 
 #include <unistd.h>
 
@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "kiln/base/never_destroyed.h"
-#include "kiln/base/run_end_tasks.h"
-#include "kiln/base/run_outputs.h"
 #include "kiln/base/thread_name.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_end_tasks.h"
+#include "kiln/run_end/run_outputs.h"
 
 namespace kiln {
 namespace {
