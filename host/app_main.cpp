@@ -7,10 +7,10 @@
 
 #include "host/hangup_watch.h"
 #include "host/starvane_app.h"
-#include "kiln/base/run_exit.h"
-#include "kiln/base/run_outputs.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_exit.h"
+#include "kiln/run_end/run_outputs.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
 
 namespace kiln {
@@ -52,9 +52,12 @@ int RunApp(int argc, char** argv, const PlatformHooks& hooks) {
   }
   app->set_options(std::move(options));
 
-  const int result =
-      end_in_order(app->InitializeApp() ? ExitCodeAfterOutputs(context.RunMainMessageLoop()) : 1);
-  context.ExecutePendingFunctionsFromUIThread(false);
+  const int loop_code = app->InitializeApp() ? context.RunMainMessageLoop() : 1;
+  // What was queued for the loop is moot now it has ended, and a close among it would
+  // reach the run's exit in the middle of the tear-down.
+  context.DropPendingFunctions();
+  // The bound covers the end from its first line, the outputs' lines among them.
+  const int result = ExitCodeAfterOutputs(end_in_order(loop_code));
   app->DestroyApp();
   app.reset();
   if (hooks.shutdown) {

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "host/host_log.h"
-#include "kiln/base/run_exit.h"
 #include "kiln/base/thread_name.h"
+#include "kiln/run_end/run_exit.h"
 
 namespace kiln {
 namespace {
@@ -37,12 +37,26 @@ void WatchForHangup() {
   ExitRun(0, [] { HOST_LOG_INFO("OnHangup", "SIGHUP: the terminal hung up, shutting down..."); });
 }
 
+// `fd`, moved above the standard streams where it took the place of one that was closed
+// (with no null device to open there at start-up): a write to that stream would wake the
+// watch. -1 where it cannot be moved.
+int AboveTheStandardStreams(int fd) {
+  if (fd > STDERR_FILENO) {
+    return fd;
+  }
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
 }  // namespace
 
 void EndRunOnHangup() {
   struct sigaction current {};
   if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
       pipe2(wake_pipe, O_CLOEXEC) != 0 ||
+      (wake_pipe[0] = AboveTheStandardStreams(wake_pipe[0])) < 0 ||
+      (wake_pipe[1] = AboveTheStandardStreams(wake_pipe[1])) < 0 ||
       fcntl(wake_pipe[1], F_SETFL, fcntl(wake_pipe[1], F_GETFL) | O_NONBLOCK) != 0) {
     return;
   }

@@ -1,5 +1,5 @@
 // A hang-up (SIGHUP: the terminal that started the program was closed) ends the run as
-// SIGTERM does: through the run's one way out (kiln/base/run_exit.h), exit code 0.
+// SIGTERM does: through the run's one way out (kiln/run_end/run_exit.h), exit code 0.
 #pragma once
 
 namespace kiln {

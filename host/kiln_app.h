@@ -159,7 +159,7 @@ class KilnApp : public WindowedApp, public ui::WindowListener, public ui::Window
   // A start-up step that failed after the message loop began: the program exits with 1.
   void QuitAfterFailedStartup();
   void LaunchThreadMain(system::object_ref<system::XThread> thread);
-  // The host's step of the run's exit (kiln/base/run_exit.h).
+  // The host's step of the run's exit (kiln/run_end/run_exit.h).
   void StopTitleForExit(system::KernelState& kernel);
 
   const translation::PPCImageInfo image_info_;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "host/host_log.h"
-#include "kiln/base/run_outputs.h"
 #include "kiln/chrono/frame_clock.h"
 #include "kiln/cvar/runtime_flags.h"
 #include "kiln/gpu/screenshot_schedule.h"
+#include "kiln/run_end/run_outputs.h"
 
 namespace kiln {
 namespace {

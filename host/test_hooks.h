@@ -1,5 +1,5 @@
 // The files the test hooks write (kiln_screenshot, kiln_audio_capture), checked before the
-// run starts; kiln/base/run_outputs accounts for them when it ends.
+// run starts; kiln/run_end/run_outputs accounts for them when it ends.
 #pragma once
 
 namespace kiln {

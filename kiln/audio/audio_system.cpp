@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "kiln/base/run_end_tasks.h"
+#include "kiln/run_end/run_end_tasks.h"
 
 namespace kiln::audio {
 namespace {
@@ -14,7 +14,8 @@ std::atomic<AudioSystem*> active_system{nullptr};
 void SetActiveAudioSystem(AudioSystem* system) {
   active_system.store(system);
   if (system != nullptr) {
-    // The first task: the totals come before what the title's layers sum up.
+    // Before the title's layers add theirs (the runtime is made before the title starts):
+    // the totals come before what they sum up.
     AddRunEndTask(&LogActiveAudioTotals);
   }
 }

@@ -59,7 +59,7 @@ class AudioSystem {
 
 // The runtime registers its back end at set-up and clears it at shut-down; the console
 // audio library attaches its mixer to the active one when it initialises. Registering one
-// adds LogActiveAudioTotals to the run-end tasks (kiln/base/run_end_tasks.h).
+// adds LogActiveAudioTotals to the run-end tasks (kiln/run_end/run_end_tasks.h).
 void SetActiveAudioSystem(AudioSystem* system);
 AudioSystem* GetActiveAudioSystem();
 

@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "kiln/base/run_outputs.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_outputs.h"
 
 namespace kiln::audio {
 namespace {

@@ -11,7 +11,7 @@
 
 namespace kiln::audio {
 
-// The capture as the run's outputs name it (kiln/base/run_outputs.h).
+// The capture as the run's outputs name it (kiln/run_end/run_outputs.h).
 std::string CaptureOutputName(const std::filesystem::path& path);
 
 class WavCapture {

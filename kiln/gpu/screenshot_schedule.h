@@ -18,7 +18,7 @@ using ScreenshotSchedule = std::map<uint64_t, std::filesystem::path>;
 std::optional<ScreenshotSchedule> ParseScreenshotSchedule(std::string_view text,
                                                           std::string* error);
 
-// The screenshot as the run's outputs name it (kiln/base/run_outputs.h).
+// The screenshot as the run's outputs name it (kiln/run_end/run_outputs.h).
 std::string ScreenshotOutputName(uint64_t frame, const std::filesystem::path& path);
 
 }  // namespace kiln::gpu

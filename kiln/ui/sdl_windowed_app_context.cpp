@@ -32,7 +32,7 @@ bool SDLWindowedAppContext::Initialize() {
 }
 
 int SDLWindowedAppContext::RunMainMessageLoop() {
-  ExecutePendingFunctionsFromUIThread(false);
+  ExecutePendingFunctionsFromUIThread();
   while (!quit_requested_) {
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
@@ -45,7 +45,7 @@ int SDLWindowedAppContext::RunMainMessageLoop() {
         h.handler(event);
       }
     }
-    ExecutePendingFunctionsFromUIThread(false);
+    ExecutePendingFunctionsFromUIThread();
   }
   return exit_code();
 }

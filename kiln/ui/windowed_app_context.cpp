@@ -23,15 +23,12 @@ void WindowedAppContext::CallInUIThreadDeferred(std::function<void()> function) 
   NotifyUILoopOfPendingFunctions();
 }
 
-void WindowedAppContext::ExecutePendingFunctionsFromUIThread(bool is_final) {
+void WindowedAppContext::ExecutePendingFunctionsFromUIThread() {
   for (;;) {
     std::function<void()> function;
     {
       std::lock_guard lock(pending_mutex_);
       if (pending_functions_.empty()) {
-        if (is_final) {
-          accepting_ = false;
-        }
         return;
       }
       function = std::move(pending_functions_.front());
@@ -39,6 +36,16 @@ void WindowedAppContext::ExecutePendingFunctionsFromUIThread(bool is_final) {
     }
     function();
   }
+}
+
+void WindowedAppContext::DropPendingFunctions() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(pending_mutex_);
+    accepting_ = false;
+    dropped.swap(pending_functions_);
+  }
+  // Destroyed outside the lock: what a function holds may queue another as it goes.
 }
 
 }  // namespace kiln::ui

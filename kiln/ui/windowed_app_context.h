@@ -28,8 +28,10 @@ class WindowedAppContext {
   // What the message loop returns when it ends; 0 unless set.
   int exit_code() const { return exit_code_; }
   void set_exit_code(int code) { exit_code_ = code; }
-  // Runs the queued functions; with `is_final` the queue accepts no more afterwards.
-  void ExecutePendingFunctionsFromUIThread(bool is_final);
+  // Runs the queued functions.
+  void ExecutePendingFunctionsFromUIThread();
+  // Once the message loop has ended: drops the queued functions unrun, and takes no more.
+  void DropPendingFunctions();
 
  protected:
   // Wakes the message loop so it runs the queued functions.

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "kiln/base/never_destroyed.h"
-#include "kiln/base/run_end_tasks.h"
-#include "kiln/base/run_exit.h"
 #include "kiln/logging/log_throttle.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_end_tasks.h"
+#include "kiln/run_end/run_exit.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <SDL_syswm.h>

@@ -1,7 +1,7 @@
 // The program's answers to Xlib's errors where SDL's video driver is x11. Xlib's own
 // handlers end the process with exit() on a lost connection and on any protocol error,
 // which runs static destructors under the title's threads; these log and end the run
-// through its one way out (kiln/base/run_exit.h) instead:
+// through its one way out (kiln/run_end/run_exit.h) instead:
 // - a lost display: one error naming it, exit code 1;
 // - a protocol error: logged with its request and error code; BadWindow on the game's
 //   window (another client destroyed it) ends the run with exit code 1, any other error

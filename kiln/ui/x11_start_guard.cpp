@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -24,11 +25,17 @@ namespace {
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS};
 
-// What the crash handler reads, set before the call and cleared after it.
-std::atomic<pid_t> watching_thread{0};
-int watch_connection = -1;
-sigjmp_buf back_to_the_watch;
-struct sigaction actions_before[std::size(kCrashSignals)];
+// One watch at a time, process-wide: its owner alone writes what the crash handler reads.
+struct Watch {
+  std::atomic<pid_t> thread{0};
+  int connection = -1;
+  sigjmp_buf back;
+  struct sigaction actions_before[std::size(kCrashSignals)];
+};
+Watch watch;
+std::mutex watch_owner;
+// Whether this thread is inside a watched call: a nested call is watched by the outer one.
+thread_local bool inside_watch = false;
 
 // Whether the server closed the watch's own connection to the display, as it does when it
 // ends. Only calls that are safe in a signal handler.
@@ -47,14 +54,14 @@ bool ConnectionClosed(int fd) {
 
 void OnCrash(int signal, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  if (gettid() == watching_thread.load() && ConnectionClosed(watch_connection)) {
-    siglongjmp(back_to_the_watch, 1);
+  if (gettid() == watch.thread.load() && ConnectionClosed(watch.connection)) {
+    siglongjmp(watch.back, 1);
   }
   // Not a lost display: the crash goes on under the action from before the watch, which
   // the faulting instruction meets again once this returns.
   for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
     if (kCrashSignals[i] == signal) {
-      sigaction(signal, &actions_before[i], nullptr);
+      sigaction(signal, &watch.actions_before[i], nullptr);
     }
   }
   errno = saved_errno;
@@ -66,16 +73,19 @@ void OnCrash(int signal, siginfo_t* info, void*) {
 void SetCrashActions() {
   struct sigaction action {};
   action.sa_sigaction = OnCrash;
-  action.sa_flags = SA_SIGINFO;
+  // On the thread's alternate stack (the sanitizers give each thread one), so a stack
+  // overflow inside the watched call still reaches the action from before the watch, the
+  // sanitizer's, which reports it.
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    sigaction(kCrashSignals[i], &action, &actions_before[i]);
+    sigaction(kCrashSignals[i], &action, &watch.actions_before[i]);
   }
 }
 
 void RestoreCrashActions() {
   for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
-    sigaction(kCrashSignals[i], &actions_before[i], nullptr);
+    sigaction(kCrashSignals[i], &watch.actions_before[i], nullptr);
   }
 }
 
@@ -83,25 +93,29 @@ void RestoreCrashActions() {
 
 void CallWatchingTheDisplay(const std::function<void()>& call) {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::string_view(driver) != "x11") {
+  if (inside_watch || driver == nullptr || std::string_view(driver) != "x11") {
     call();
     return;
   }
+  // Another thread's watch ends first.
+  std::lock_guard owner(watch_owner);
   // A connection of the watch's own, on the display SDL opened: SDL's is out of reach.
   const std::string display_name = XDisplayName(nullptr);
-  Display* watch = XOpenDisplay(nullptr);
-  if (watch == nullptr) {
+  Display* connection = XOpenDisplay(nullptr);
+  if (connection == nullptr) {
     // SDL's video system started on this display a moment ago, and it takes no connection.
     EndRunOnLostDisplay(display_name);
   }
-  watch_connection = ConnectionNumber(watch);
+  watch.connection = ConnectionNumber(connection);
   SetCrashActions();
-  watching_thread.store(gettid());
-  const bool lost = sigsetjmp(back_to_the_watch, 1) != 0;
+  watch.thread.store(gettid());
+  inside_watch = true;
+  const bool lost = sigsetjmp(watch.back, 1) != 0;
   if (!lost) {
     call();
   }
-  watching_thread.store(0);
+  inside_watch = false;
+  watch.thread.store(0);
   RestoreCrashActions();
   if (lost) {
     KILN_LOG_DEBUG(KILN_LOG_CATEGORY("ui"), "The GL driver crashed as the X display {} went",
@@ -109,7 +123,7 @@ void CallWatchingTheDisplay(const std::function<void()>& call) {
     // Closing the watch's connection would speak to a server that is gone.
     EndRunOnLostDisplay(display_name);
   }
-  XCloseDisplay(watch);
+  XCloseDisplay(connection);
 }
 
 }  // namespace kiln::ui

@@ -10,7 +10,7 @@
 #include "console/kernel/threads.h"
 #include "game/core/startup_failure.h"
 #include "game/core/title_image.h"
-#include "kiln/base/run_end_tasks.h"
+#include "kiln/run_end/run_end_tasks.h"
 #include "sound/banks/bank_parser.h"
 #include "sound/banks/bank_update.h"
 #include "sound/banks/kinds/effect_block_tuning.h"

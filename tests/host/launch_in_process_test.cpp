@@ -12,8 +12,8 @@
 #include "host/log_capture_sink.h"
 #include "kiln/base/filesystem.h"
 #include "kiln/base/message_box.h"
-#include "kiln/base/run_end_tasks.h"
 #include "kiln/cvar/cvar.h"
+#include "kiln/run_end/run_end_tasks.h"
 #include "kiln/ui/sdl_windowed_app_context.h"
 #include "kiln/xex/xex_builder.h"
 #include "translation/guest_addresses.h"
@@ -76,7 +76,7 @@ TEST(LaunchInProcess, SecondLaunchIsRefusedAndTheFirstRunsToTheEnd) {
   ASSERT_TRUE(app.InitializeApp());  // posts the first launch step
   app.LaunchModule();
   EXPECT_EQ(context.RunMainMessageLoop(), 1) << "the title's failure is the loop's code";
-  context.ExecutePendingFunctionsFromUIThread(false);
+  context.DropPendingFunctions();
   app.DestroyApp();
   EXPECT_EQ(app.Count("a second launch is refused"), 1);
   EXPECT_EQ(app.Count("The title data cannot be used: title data entry 'input.stick_offset' "
@@ -107,7 +107,7 @@ TEST(LaunchInProcess, TheRunEndTasksRunWhenTheTitleEndsTheRun) {
   TestApp app(context, data);
   ASSERT_TRUE(app.InitializeApp());
   EXPECT_EQ(context.RunMainMessageLoop(), 1);
-  context.ExecutePendingFunctionsFromUIThread(false);
+  context.DropPendingFunctions();
   EXPECT_EQ(runs, 0);
   app.DestroyApp();
   EXPECT_EQ(runs, 1);
@@ -157,7 +157,7 @@ TEST(LaunchInProcess, AStartUpThatFailsAfterTheLoopBeganExitsWithOne) {
     ASSERT_TRUE(app.InitializeApp()) << "start-up waits for the resume callback";
     context.CallInUIThreadDeferred([&] { c.step(app); });
     EXPECT_EQ(context.RunMainMessageLoop(), 1);
-    context.ExecutePendingFunctionsFromUIThread(false);
+    context.DropPendingFunctions();
     app.DestroyApp();
     EXPECT_EQ(app.Count(c.message), 1);
   }

@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <string.h>
 
+#include <set>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -190,6 +192,30 @@ TEST(Launch, ARunStartedWithHangUpsIgnoredRunsOnAfterOne) {
   const auto result = sandbox.Close();
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_THAT(sandbox.ReadFile("run.log"), Not(HasSubstr("SIGHUP")));
+}
+
+// A launcher may start the program with standard streams closed. The run plays to its
+// frame limit and ends as a closed window ends it, and its log file holds its own lines
+// only: no file or pipe of the run took a closed stream's place.
+TEST(Launch, ARunStartedWithItsStandardStreamsClosedPlaysToItsEnd) {
+  const std::set<int> cases[] = {{2}, {1, 2}, {0, 2}, {0, 1, 2}};
+  ProgramSandbox sandbox;
+  for (const std::set<int>& closed : cases) {
+    SCOPED_TRACE(::testing::PrintToString(closed));
+    sandbox.CloseAtStart(closed);
+    const auto result = sandbox.Run(
+        {"--game_data_root=" + BuiltGameData().string(), "--gpu_plugin=", "--log_file=run.log",
+         "--log_level=debug", "--kiln_unpaced=true", "--kiln_exit_after_frames=30"},
+        kHeadless);
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string log = sandbox.ReadFile("run.log");
+    EXPECT_THAT(log, HasSubstr("[title] [debug] Frame 29 state"));
+    EXPECT_THAT(log, Not(HasSubstr("SIGHUP")));
+    const std::string closing = "[core] [info] Window closing, shutting down...";
+    const size_t first = log.find(closing);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(closing, first + 1), std::string::npos) << "the log holds a line twice";
+  }
 }
 
 TEST(Launch, ImageNamedInOtherLetterCaseIsFound) {

@@ -125,6 +125,9 @@ void ProgramSandbox::Start(const std::vector<std::string>& args,
     }
     dup2(out, 1);
     dup2(err, 2);
+    for (int stream : closed_at_start_) {
+      close(stream);
+    }
     if (chdir(folder_.c_str()) != 0) {
       _exit(126);
     }

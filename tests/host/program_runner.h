@@ -52,6 +52,9 @@ class ProgramSandbox {
   // Later runs write their standard error into a pipe whose reader has gone, as a program
   // piped into `tee` writes once the terminal that ran both closed; stderr.txt stays empty.
   void ErrorToAGonePipe() { error_to_a_gone_pipe_ = true; }
+  // Later runs start with these standard streams closed (0 input, 1 output, 2 error), as a
+  // launcher that closes them starts a program; the files of those closed stay empty.
+  void CloseAtStart(std::set<int> streams) { closed_at_start_ = std::move(streams); }
 
   // Runs the program with the arguments and extra environment variables. A run still going
   // when the hang guard (tests/support/hang_guard.h) runs out is killed and reported with
@@ -86,6 +89,7 @@ class ProgramSandbox {
   std::set<std::string> unset_;
   bool ignore_hang_ups_ = false;
   bool error_to_a_gone_pipe_ = false;
+  std::set<int> closed_at_start_;
   mutable pid_t running_ = -1;
 };
 

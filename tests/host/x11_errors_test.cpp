@@ -6,14 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "host/log_capture_sink.h"
-#include "kiln/base/run_end_tasks.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_end_tasks.h"
 #include "kiln/ui/sdl_video.h"
 #include "kiln/ui/x11_errors.h"
 #include "kiln/ui/x11_start_guard.h"
@@ -110,8 +111,10 @@ TEST_F(X11ErrorsTest, ARequestThatFailsAgainAndAgainIsLoggedTenTimesThenCounted)
 
 // The GL driver's start-up reads the server's replies without checking them, and crashes
 // where the server ended under it. Each case runs in a child of the test (forked, so the
-// server stays the test's), with SDL's video on the x11 driver.
-class X11StartGuardDeathTest : public testing::XServerTest {
+// server stays the test's), with SDL's video on the x11 driver, and once more nested in a
+// watched call, which watches it as its own: a crash there is no loop.
+class X11StartGuardDeathTest : public testing::XServerTest,
+                               public ::testing::WithParamInterface<bool> {
  protected:
   X11StartGuardDeathTest() : XServerTest({"Xvfb"}) { GTEST_FLAG_SET(death_test_style, "fast"); }
 
@@ -131,13 +134,23 @@ class X11StartGuardDeathTest : public testing::XServerTest {
       XCloseDisplay(still);
     }
   }
+  static void CallWatched(const std::function<void()>& call) {
+    if (GetParam()) {
+      kiln::ui::CallWatchingTheDisplay([&] { kiln::ui::CallWatchingTheDisplay(call); });
+    } else {
+      kiln::ui::CallWatchingTheDisplay(call);
+    }
+  }
 };
 
-TEST_F(X11StartGuardDeathTest, ACrashAsTheDisplayGoesEndsTheRunAsALostDisplay) {
+INSTANTIATE_TEST_SUITE_P(AloneAndNested, X11StartGuardDeathTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Nested" : "Alone"; });
+
+TEST_P(X11StartGuardDeathTest, ACrashAsTheDisplayGoesEndsTheRunAsALostDisplay) {
   EXPECT_EXIT(
       {
         StartVideoOnTheServer();
-        kiln::ui::CallWatchingTheDisplay([&] {
+        CallWatched([&] {
           EndTheServer();
           raise(SIGSEGV);
         });
@@ -146,16 +159,38 @@ TEST_F(X11StartGuardDeathTest, ACrashAsTheDisplayGoesEndsTheRunAsALostDisplay) {
       HasSubstr("The X display " + server_.name() + " was lost; ending the run"));
 }
 
-TEST_F(X11StartGuardDeathTest, ACrashWhileTheDisplayIsThereStaysACrash) {
+TEST_P(X11StartGuardDeathTest, ACrashWhileTheDisplayIsThereStaysACrash) {
   EXPECT_EXIT(
       {
         StartVideoOnTheServer();
-        kiln::ui::CallWatchingTheDisplay([] { raise(SIGSEGV); });
+        CallWatched([] { raise(SIGSEGV); });
         std::_Exit(0);
       },
       [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); },
       Not(HasSubstr("was lost")));
 }
+
+#ifdef __SANITIZE_ADDRESS__
+// Deeper and deeper until the stack runs out; the frame's bytes keep it from becoming a loop.
+int Overflow(int depth) {
+  volatile char frame[256] = {};
+  frame[depth % sizeof(frame)] = static_cast<char>(depth);
+  return depth < 0 ? 0 : Overflow(depth + 1) + frame[0];
+}
+
+// The watch's handler runs on the thread's alternate stack, so a stack overflow inside the
+// watched call reaches the sanitizer's handler, which reports it.
+TEST_P(X11StartGuardDeathTest, AStackOverflowGetsTheSanitizersReport) {
+  EXPECT_EXIT(
+      {
+        StartVideoOnTheServer();
+        CallWatched([] { Overflow(0); });
+        std::_Exit(0);
+      },
+      [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); },
+      HasSubstr("AddressSanitizer: stack-overflow"));
+}
+#endif
 
 }  // namespace
 }  // namespace starvane

@@ -1,7 +1,7 @@
 // The work owed at the end of a run.
 #include <gtest/gtest.h>
 
-#include "kiln/base/run_end_tasks.h"
+#include "kiln/run_end/run_end_tasks.h"
 
 namespace kiln {
 namespace {

@@ -12,9 +12,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "kiln/base/run_end_tasks.h"
-#include "kiln/base/run_exit.h"
-#include "kiln/base/run_outputs.h"
+#include "kiln/run_end/run_end_tasks.h"
+#include "kiln/run_end/run_exit.h"
+#include "kiln/run_end/run_outputs.h"
 
 namespace kiln {
 namespace {
@@ -125,6 +125,19 @@ TEST_F(RunExitDeathTest, OnceTheOrderlyEndHasBegunAnExitDoesNothing) {
         std::exit(3);
       },
       ExitedWithCode(3), AllOf(HasSubstr("torn down"), Not(HasSubstr("the exit ran"))));
+}
+
+// The thread that began the orderly end may meet the exit itself (Xlib's handler for a
+// display lost in the tear-down): it ends the process at once with the orderly end's code,
+// having said why and run the run-end tasks, instead of waiting for the bound.
+TEST_F(RunExitDeathTest, AnExitOnTheThreadThatBeganTheOrderlyEndEndsAtOnce) {
+  EXPECT_EXIT(
+      {
+        AddRunEndTask([] { std::fputs("run-end task\n", stderr); });
+        BeginOrderlyEnd(3);
+        ExitRun(5, [] { std::fputs("the reason\n", stderr); });
+      },
+      ExitedWithCode(3), "the reason\nrun-end task\n");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "kiln/base/run_outputs.h"
+#include "kiln/run_end/run_outputs.h"
 
 namespace kiln {
 namespace {

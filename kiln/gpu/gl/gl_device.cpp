@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "kiln/base/run_outputs.h"
 #include "kiln/gpu/gl/gl_error_check.h"
 #include "kiln/gpu/gl/gl_presenter.h"
 #include "kiln/gpu/gl/gl_program.h"
 #include "kiln/gpu/image_file.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_outputs.h"
 
 namespace kiln::gpu::gl {
 namespace {

@@ -1,4 +1,4 @@
-#include "kiln/base/run_end_tasks.h"
+#include "kiln/run_end/run_end_tasks.h"
 
 #include <algorithm>
 #include <mutex>

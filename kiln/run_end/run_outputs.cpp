@@ -1,4 +1,4 @@
-#include "kiln/base/run_outputs.h"
+#include "kiln/run_end/run_outputs.h"
 
 #include <unistd.h>
 

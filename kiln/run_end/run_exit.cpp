@@ -1,4 +1,4 @@
-#include "kiln/base/run_exit.h"
+#include "kiln/run_end/run_exit.h"
 
 #include <unistd.h>
 
@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "kiln/base/never_destroyed.h"
-#include "kiln/base/run_end_tasks.h"
-#include "kiln/base/run_outputs.h"
 #include "kiln/base/thread_name.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_end_tasks.h"
+#include "kiln/run_end/run_outputs.h"
 
 namespace kiln {
 namespace {
@@ -23,6 +23,9 @@ struct EndState {
   std::mutex mutex;
   std::function<void()> stop_title;
   End begun = End::kNotBegun;
+  // The thread that began the end, and the end's code.
+  std::thread::id ending_thread;
+  int exit_code = 0;
 };
 
 EndState& State() {
@@ -76,6 +79,14 @@ void BoundTheEnd(int exit_code) {
   }
 }
 
+// The end's last steps: what the run owes the log, then the process ends.
+[[noreturn]] void EndTheProcess(int exit_code) {
+  CallRunEndTasks();
+  const int code = ExitCodeAfterOutputs(exit_code);
+  FlushLogging();
+  _exit(code);
+}
+
 }  // namespace
 
 void SetTitleStopForExit(std::function<void()> stop) {
@@ -91,16 +102,26 @@ void SetTitleStopForExit(std::function<void()> stop) {
 
 void ExitRun(int exit_code, const std::function<void()>& say_why) {
   EndState& state = State();
-  std::function<void()> stop_title;
-  {
-    std::unique_lock lock(state.mutex);
-    if (state.begun != End::kNotBegun) {
-      lock.unlock();
+  std::unique_lock lock(state.mutex);
+  if (state.begun != End::kNotBegun) {
+    const bool on_the_ending_thread = state.ending_thread == std::this_thread::get_id();
+    const int end_code = state.exit_code;
+    lock.unlock();
+    if (!on_the_ending_thread) {
       WaitForTheEnd();
     }
-    state.begun = End::kExit;
-    stop_title = state.stop_title;
+    // The end's own thread met the exit (Xlib's handler for a display lost in the
+    // tear-down): nothing else would end the process before the bound.
+    if (say_why) {
+      say_why();
+    }
+    EndTheProcess(end_code);
   }
+  state.begun = End::kExit;
+  state.ending_thread = std::this_thread::get_id();
+  state.exit_code = exit_code;
+  const std::function<void()> stop_title = state.stop_title;
+  lock.unlock();
   BoundTheEnd(exit_code);
   if (say_why) {
     say_why();
@@ -108,10 +129,7 @@ void ExitRun(int exit_code, const std::function<void()>& say_why) {
   if (stop_title) {
     stop_title();
   }
-  CallRunEndTasks();
-  const int code = ExitCodeAfterOutputs(exit_code);
-  FlushLogging();
-  _exit(code);
+  EndTheProcess(exit_code);
 }
 
 void BeginOrderlyEnd(int exit_code) {
@@ -126,6 +144,8 @@ void BeginOrderlyEnd(int exit_code) {
       return;
     }
     state.begun = End::kOrderly;
+    state.ending_thread = std::this_thread::get_id();
+    state.exit_code = exit_code;
   }
   BoundTheEnd(exit_code);
 }

@@ -38,14 +38,17 @@ void SetTitleStopForExit(std::function<void()> stop);
 // the title, runs the run-end tasks, and ends the process with `exit_code`, or with 1 when
 // an output asked for was not written, once the log is flushed. Should that take longer
 // than kRunEndBound, the process ends then with the same code, logging straight to the log
-// file that the end was cut short. A later caller, on any thread, and any caller once the
-// orderly end has begun, never returns: the first, or the orderly end, ends the process.
+// file that the end was cut short. A later caller on another thread, and any caller on
+// another thread once the orderly end has begun, never returns: the first, or the orderly
+// end, ends the process. A later caller on the thread that began the end, exit or orderly,
+// calls `say_why`, runs the run-end tasks and ends the process at once with the end's code
+// (1 when an output asked for was not written).
 [[noreturn]] void ExitRun(int exit_code, const std::function<void()>& say_why = {});
 
 // The orderly end, which returns `exit_code` from main once the host has torn down: from
-// now on ExitRun does nothing and never returns, and should the tear-down take longer than
-// kRunEndBound, the process ends then with `exit_code`. If the run's exit has begun
-// already, it ends the process, and this never returns.
+// now on ExitRun never returns (on another thread it does nothing), and should the
+// tear-down take longer than kRunEndBound, the process ends then with `exit_code`. If the
+// run's exit has begun already, it ends the process, and this never returns.
 void BeginOrderlyEnd(int exit_code);
 
 }  // namespace kiln
