@@ -11,6 +11,7 @@
 #include "kiln/base/message_box.h"
 #include "kiln/base/thread_name.h"
 #include "kiln/cvar/flag.h"
+#include "kiln/cvar/int_range.h"
 #include "kiln/gpu/graphics_system.h"
 #include "kiln/run_end/run_end_tasks.h"
 #include "kiln/run_end/run_exit.h"
@@ -21,21 +22,10 @@
 #include "kiln/ui/window.h"
 #include "kiln/ui/windowed_app_context.h"
 
-namespace {
-
-std::optional<std::string> ZeroToAMinute(const int32_t& value) {
-  if (value < 0 || value > 60000) {
-    return "must be 0 to 60000";
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 KILN_DEFINE_FLAG(int32_t, kiln_exit_stall_ms, 0, "Testing",
                  "The run's end waits this many milliseconds before it stops the title (0: no "
                  "wait), to show the bound on the end.",
-                 kiln::cvar::kLifecycleStartup, &ZeroToAMinute);
+                 kiln::cvar::kLifecycleStartup, &kiln::cvar::IntRange<0, 60000>);
 
 namespace kiln {
 namespace {

@@ -41,6 +41,10 @@ std::optional<std::filesystem::path> ResolveTitlePath(std::string_view path) {
   return kiln::ResolveGamePath(FLAGS_game_data_root.get(), path);
 }
 
+std::string TitleFileName(std::string_view path) {
+  return kiln::GameFileName(FLAGS_game_data_root.get(), path);
+}
+
 Handle CreateFile(const char* path, uint32_t access, uint32_t /*share_mode*/,
                   const void* /*security*/, uint32_t disposition, uint32_t /*flags*/,
                   Handle /*template_file*/) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/kernel/handles.h"
@@ -20,6 +21,9 @@ constexpr uint32_t kInvalidFileSize = 0xFFFFFFFF;
 
 // The host file a console path names in the game data folder; none when it names none.
 std::optional<std::filesystem::path> ResolveTitlePath(std::string_view path);
+// The console path as messages name it: with the host file it was looked for as
+// (kiln::GameFileName).
+std::string TitleFileName(std::string_view path);
 
 // Opens an existing file for reading (access kGenericRead, disposition kOpenExisting; the
 // share mode, security record, flags and template are not needed for reading). Answers

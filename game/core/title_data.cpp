@@ -9,10 +9,11 @@ using kiln::xex::Record;
 using kiln::xex::RecordType;
 
 kiln::xex::ImageView OpenImage(std::span<const uint8_t> image) {
-  uint32_t status = 0;
-  std::optional<kiln::xex::ImageView> view = kiln::xex::ImageView::Open(image, &status);
+  kiln::xex::ImageCheck check;
+  std::optional<kiln::xex::ImageView> view = kiln::xex::ImageView::Open(image, &check);
   if (!view) {
-    throw TitleDataError(fmt::format("title image is damaged (status {:08X})", status));
+    throw TitleDataError(
+        fmt::format("title image is damaged: {} (status {:08X})", check.fault, check.status));
   }
   return *view;
 }

@@ -71,6 +71,41 @@ std::optional<std::filesystem::path> MatchComponent(const std::filesystem::path&
   return std::nullopt;
 }
 
+struct Lookup {
+  std::optional<std::filesystem::path> found;
+  // Where no entry of the kind wanted matched but one of the other kind did: that one, in
+  // words ("/data/audio is a file, not a folder").
+  std::optional<std::string> wrong_kind;
+};
+
+Lookup LookUp(const std::filesystem::path& game_data_root, std::string_view path) {
+  std::optional<std::vector<std::string>> components = SplitComponents(WithoutDevice(path));
+  if (!components) {
+    return {};
+  }
+  if (!IsWanted(game_data_root, true)) {
+    if (IsWanted(game_data_root, false)) {
+      return {std::nullopt, game_data_root.string() + " is a file, not a folder"};
+    }
+    return {};
+  }
+  std::filesystem::path found = game_data_root;
+  for (size_t i = 0; i < components->size(); ++i) {
+    const bool last = i + 1 == components->size();
+    std::optional<std::filesystem::path> next = MatchComponent(found, (*components)[i], !last);
+    if (!next) {
+      if (std::optional<std::filesystem::path> other =
+              MatchComponent(found, (*components)[i], last)) {
+        return {std::nullopt,
+                other->string() + (last ? " is a folder, not a file" : " is a file, not a folder")};
+      }
+      return {};
+    }
+    found = std::move(*next);
+  }
+  return {std::move(found), std::nullopt};
+}
+
 }  // namespace
 
 std::filesystem::path GamePathUnderRoot(const std::filesystem::path& game_data_root,
@@ -80,20 +115,7 @@ std::filesystem::path GamePathUnderRoot(const std::filesystem::path& game_data_r
 
 std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path& game_data_root,
                                                      std::string_view path) {
-  std::optional<std::vector<std::string>> components = SplitComponents(WithoutDevice(path));
-  if (!components || !IsWanted(game_data_root, true)) {
-    return std::nullopt;
-  }
-  std::filesystem::path found = game_data_root;
-  for (size_t i = 0; i < components->size(); ++i) {
-    const bool last = i + 1 == components->size();
-    std::optional<std::filesystem::path> next = MatchComponent(found, (*components)[i], !last);
-    if (!next) {
-      return std::nullopt;
-    }
-    found = std::move(*next);
-  }
-  return found;
+  return LookUp(game_data_root, path).found;
 }
 
 std::string GameFileName(const std::filesystem::path& game_data_root, std::string_view path) {
@@ -101,8 +123,12 @@ std::string GameFileName(const std::filesystem::path& game_data_root, std::strin
   const bool on_device = WithoutDevice(path).size() != path.size();
   const std::string console_name =
       (on_device ? "" : std::string(kDevices[0])) + WithSeparator(path, '/', '\\');
-  const std::filesystem::path host =
-      ResolveGamePath(game_data_root, path).value_or(GamePathUnderRoot(game_data_root, path));
+  const Lookup lookup = LookUp(game_data_root, path);
+  const std::filesystem::path host = lookup.found.value_or(GamePathUnderRoot(game_data_root, path));
+  if (lookup.wrong_kind) {
+    return fmt::format("{} (looked for as {}; {})", console_name, host.string(),
+                       *lookup.wrong_kind);
+  }
   return fmt::format("{} (looked for as {})", console_name, host.string());
 }
 

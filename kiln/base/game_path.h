@@ -24,7 +24,9 @@ std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path
 
 // A game data file as messages name it: its console name and the host file it was looked
 // for as (the one found in another letter case, else the path as written), for example
-// "game:\audio\sfx.wbk (looked for as /data/audio/sfx.wbk)".
+// "game:\audio\sfx.wbk (looked for as /data/audio/sfx.wbk)". Where a part of the path is of
+// the wrong kind, it says so: "(looked for as /data/audio/sfx.wbk; /data/audio is a file, not
+// a folder)".
 std::string GameFileName(const std::filesystem::path& game_data_root, std::string_view path);
 
 }  // namespace kiln

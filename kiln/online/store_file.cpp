@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "kiln/logging/logging.h"
@@ -15,6 +18,24 @@ namespace kiln::online {
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;  // another instance holding the file
+
+// Why the store's folder cannot be used, in words: a file where it or the nearest of its
+// parents that is there should be a folder, else that it cannot be written.
+std::string FolderFault(const std::filesystem::path& folder) {
+  for (std::filesystem::path at = folder; at.has_relative_path(); at = at.parent_path()) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(at, ec);
+    if (!std::filesystem::exists(status)) {
+      continue;
+    }
+    if (std::filesystem::is_directory(status)) {
+      break;
+    }
+    return at == folder ? "is a file, not a folder"
+                        : "cannot be made: " + at.string() + " is a file, not a folder";
+  }
+  return "cannot be written";
+}
 
 constexpr const char* kSchema = R"sql(
 BEGIN IMMEDIATE;
@@ -143,9 +164,9 @@ class StoreOpener {
     std::filesystem::create_directories(folder, ec);
     if (ec || ::access(folder.c_str(), W_OK) != 0) {
       KILN_LOG_ERROR(OnlineCategory(),
-                     "The online store's folder {} cannot be written; profiles, settings, "
-                     "achievements and scores are kept in memory this run",
-                     folder.string());
+                     "The online store's folder {} {}; profiles, settings, achievements and "
+                     "scores are kept in memory this run",
+                     folder.string(), FolderFault(folder));
       return InMemory({});
     }
     const std::filesystem::path path = folder / kStoreFileName;

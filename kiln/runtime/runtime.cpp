@@ -161,9 +161,10 @@ Status Runtime::LoadXexImage(std::string_view path) {
     return kStatusNoSuchFile;
   }
   xex::ImageHeader header;
-  if (const uint32_t status = xex::ValidateImage(bytes, &header); IsFailure(status)) {
-    KILN_LOG_ERROR(RuntimeLogCategory(), "{} is not a valid title image ({:08X})", path, status);
-    return status;
+  if (const xex::ImageCheck check = xex::ValidateImage(bytes, &header); IsFailure(check.status)) {
+    KILN_LOG_ERROR(RuntimeLogCategory(), "{} is not a valid title image: {} ({:08X})", path,
+                   check.fault, check.status);
+    return check.status;
   }
   if (auto mismatch = ImageMismatch(header)) {
     KILN_LOG_ERROR(RuntimeLogCategory(), "{} does not fit this program: {}", path, *mismatch);
@@ -176,8 +177,7 @@ Status Runtime::LoadXexImage(std::string_view path) {
   std::memcpy(memory_->HostAddress(header.image_base), bytes.data(), bytes.size());
   kernel_state_->set_title_id(header.title_id);
   entry_point_ = header.entry_point;
-  uint32_t view_status = 0;
-  if (std::optional<xex::ImageView> view = xex::ImageView::Open(bytes, &view_status)) {
+  if (std::optional<xex::ImageView> view = xex::ImageView::Open(bytes, nullptr)) {
     std::vector<system::AchievementInfo> achievements =
         online::ReadTitleAchievements(*view, game_data_root_);
     online::ApplySlot0Unlocks(*online_store_, &achievements);

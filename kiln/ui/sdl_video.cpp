@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -46,19 +47,24 @@ std::string DriversWithoutWayland() {
 
 }  // namespace
 
-int InitSdlVideo() {
+std::optional<std::string> InitSdlVideo() {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if ((asked == nullptr || *asked == '\0') && !WaylandDisplayCanBeThere()) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversWithoutWayland().c_str());
   }
   // A display lost while SDL opens it ends the run as one lost later does.
   InstallX11ErrorHandlers();
-  const int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Read before any other SDL call writes over it.
+    const std::string reason = SDL_GetError();
+    return Named("DISPLAY") ? reason + "; DISPLAY is " + SDL_getenv("DISPLAY")
+                            : reason + "; DISPLAY is not set";
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (result == 0 && driver != nullptr && std::string_view(driver) == "x11") {
+  if (driver != nullptr && std::string_view(driver) == "x11") {
     InstallX11ErrorHandlers();
   }
-  return result;
+  return std::nullopt;
 }
 
 }  // namespace kiln::ui

@@ -43,8 +43,8 @@ std::unique_ptr<Window> Window::Create(WindowedAppContext& context, std::string_
     KILN_LOG_ERROR(UiLog(), "Windows need the SDL app context");
     return nullptr;
   }
-  if (InitSdlVideo() != 0) {
-    KILN_LOG_ERROR(UiLog(), "SDL video start failed: {}", SDL_GetError());
+  if (std::optional<std::string> failure = InitSdlVideo()) {
+    KILN_LOG_ERROR(UiLog(), "SDL video start failed: {}", *failure);
     return nullptr;
   }
   std::string title_text(title);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "kiln/xex/xex_format.h"
@@ -34,15 +35,23 @@ struct Record {
 // `header` is too short to hold a header. Says nothing about the rest of the image.
 uint32_t RecordedImageSize(std::span<const uint8_t> header);
 
-// Checks the whole image: header, bounds of every record and value, directory order.
-// Returns kStatusSuccess and fills `header`, or a failure status.
-uint32_t ValidateImage(std::span<const uint8_t> image, ImageHeader* header);
+// The outcome of checking an image: kStatusSuccess, or a failure status with what is wrong in
+// words ("the file is empty", "the records are unsorted: 'a' follows 'b'").
+struct ImageCheck {
+  uint32_t status = kStatusSuccess;
+  std::string fault;
+};
+
+// Checks the whole image: header, bounds of every record and value, directory order. Fills
+// `header` when the image is valid. A structure past the file's end but within the image
+// size the header records is reported as the file cut short.
+ImageCheck ValidateImage(std::span<const uint8_t> image, ImageHeader* header);
 
 // Lookups over an image that passed ValidateImage.
 class ImageView {
  public:
-  // Validates first; nullopt (with the status in `status`) when the image is bad.
-  static std::optional<ImageView> Open(std::span<const uint8_t> image, uint32_t* status);
+  // Validates first; nullopt (with what was found in `check`) when the image is bad.
+  static std::optional<ImageView> Open(std::span<const uint8_t> image, ImageCheck* check);
 
   const ImageHeader& header() const { return header_; }
   std::span<const uint8_t> bytes() const { return image_; }

@@ -28,8 +28,8 @@ void DestroyChunkFileCacheEntry(ChunkFileCacheEntry* entry) {
   }
 }
 
-ChunkFileCache::ChunkFileCache(ChunkDataNames names, FileOpener opener)
-    : names_(std::move(names)), opener_(std::move(opener)) {}
+ChunkFileCache::ChunkFileCache(ChunkDataNames names, FileOpener opener, FileNamer namer)
+    : names_(std::move(names)), opener_(std::move(opener)), namer_(std::move(namer)) {}
 
 ChunkFileCache::~ChunkFileCache() {
   ClearChunkFileCache();
@@ -76,7 +76,8 @@ bool ChunkFileCache::LoadChunkFile() {
     DeleteChunk(root);
     delete file;
   }
-  KILN_LOG_ERROR(KILN_LOG_CATEGORY("sound"), "Chunk file {}: {}", name_, error_);
+  KILN_LOG_ERROR(KILN_LOG_CATEGORY("sound"), "Chunk file {}: {}", namer_ ? namer_(name_) : name_,
+                 error_);
   return false;
 }
 

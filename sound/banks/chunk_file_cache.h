@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,11 @@ void DestroyChunkFileCacheEntry(ChunkFileCacheEntry* entry);
 
 class ChunkFileCache {
  public:
+  // How the log names a file, from the name it is opened by; unset: by that name.
+  using FileNamer = std::function<std::string(const std::string& name)>;
+
   // Files are chunk files with these data names, opened through `opener`.
-  ChunkFileCache(ChunkDataNames names, FileOpener opener = OpenHostFile);
+  ChunkFileCache(ChunkDataNames names, FileOpener opener = OpenHostFile, FileNamer namer = {});
   ~ChunkFileCache();
   ChunkFileCache(const ChunkFileCache&) = delete;
   ChunkFileCache& operator=(const ChunkFileCache&) = delete;
@@ -55,6 +59,7 @@ class ChunkFileCache {
  private:
   ChunkDataNames names_;
   FileOpener opener_;
+  FileNamer namer_;
   Chunk* root_ = nullptr;
   ChunkFile* file_ = nullptr;
   GrowArray<ChunkFileCacheEntry*> entries_{1};

@@ -122,7 +122,7 @@ class X11StartGuardDeathTest : public testing::XServerTest,
     kiln::InitLoggingEarly();
     setenv("DISPLAY", server_.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (kiln::ui::InitSdlVideo() != 0) {
+    if (kiln::ui::InitSdlVideo()) {
       std::fputs("no video on the x11 driver\n", stderr);
       std::_Exit(2);
     }

@@ -1,12 +1,9 @@
 // The real program in a real X window (Xvfb): keys pressed as a user presses them, quick
 // taps leading through the menus into a game, the window's pixels read back, and the
 // window closed the way a window manager closes it.
-#include <sys/wait.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -16,6 +13,7 @@
 #include "tests/host/window_manager_close.h"
 #include "tests/host/x_server.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/shell_run.h"
 
 namespace starvane {
 namespace {
@@ -27,21 +25,11 @@ using testing::ProgramSandbox;
 
 // Standard output of a shell command; none when it fails.
 std::optional<std::string> Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
+  testing::ShellRun run = testing::RunShell(command);
+  if (run.exit_code != 0) {
     return std::nullopt;
   }
-  std::string out;
-  char buffer[4096];
-  size_t read = 0;
-  while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-    out.append(buffer, read);
-  }
-  const int status = pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return std::nullopt;
-  }
-  return out;
+  return std::move(run.output);
 }
 
 // A command line running `tool` on `display`, ended if it outlives the hang guard.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kiln/cvar/flag.h"
+#include "kiln/cvar/int_range.h"
 
 namespace kiln::cvar {
 namespace {
@@ -99,6 +100,20 @@ TEST(CommandLine, BadEnvironmentValueNamesTheVariable) {
   EXPECT_THAT(error, HasSubstr("KILN_T_ENV_NUMBER"));
   EXPECT_THAT(error, HasSubstr("--t_env_number"));
   EXPECT_EQ(EnvironmentName("log_level"), "KILN_LOG_LEVEL");
+}
+
+TEST(Flags, ARangeTakesItsBoundsAndRefusesWhatLiesOutside) {
+  Flag<int32_t> ranged("t_ranged", 5, "Test", "a number in range", kLifecycleLive,
+                       &IntRange<0, 1000>);
+  struct Case {
+    const char* value;
+    bool taken;
+  } cases[] = {{"-1", false}, {"0", true}, {"1000", true}, {"1001", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SetFlagText("t_ranged", c.value, ValueSource::kCommandLine), c.taken) << c.value;
+  }
+  EXPECT_EQ(ranged.get(), 1000);
+  EXPECT_EQ((IntRange<0, 60000>(60001)), "must be 0 to 60000");
 }
 
 TEST(Flags, BooleanTexts) {

@@ -83,6 +83,12 @@ TEST_F(GamePathLookup, MessagesNameTheConsoleNameAndTheHostFile) {
       {"textures/line.png",
        "game:\\textures\\line.png (looked for as " + root + "/textures/line.png)"},
       {"d:\\Media\\x.bin", "d:\\Media\\x.bin (looked for as " + root + "/Media/x.bin)"},
+      // A part of the wrong kind is named.
+      {"game:\\default.xex\\x.bin", "game:\\default.xex\\x.bin (looked for as " + root +
+                                        "/default.xex/x.bin; " + root +
+                                        "/DEFAULT.XEX is a file, not a folder)"},
+      {"game:\\default.dir", "game:\\default.dir (looked for as " + root + "/default.dir; " + root +
+                                 "/default.dir is a folder, not a file)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GameFileName(root_, c.path), c.name);
@@ -91,6 +97,13 @@ TEST_F(GamePathLookup, MessagesNameTheConsoleNameAndTheHostFile) {
 
 TEST(GamePath, AMissingRootFindsNothing) {
   EXPECT_FALSE(ResolveGamePath("/no/such/root", "game:\\default.xex"));
+}
+
+TEST_F(GamePathLookup, ARootThatIsAFileIsNamed) {
+  const std::filesystem::path file = root_ / "DEFAULT.XEX";
+  EXPECT_EQ(GameFileName(file, "game:\\default.xex"),
+            "game:\\default.xex (looked for as " + file.string() + "/default.xex; " +
+                file.string() + " is a file, not a folder)");
 }
 
 }  // namespace

@@ -367,11 +367,21 @@ TEST_F(StoreFileTest, ANewerFileIsLeftUntouched) {
   EXPECT_TRUE(SetAsideFiles().empty());
 }
 
-TEST_F(StoreFileTest, AFolderThatCannotBeWrittenKeepsTheStoreInMemory) {
+TEST_F(StoreFileTest, AFileWhereTheFolderShouldBeKeepsTheStoreInMemoryAndIsNamed) {
   WriteBytes("not a folder");
-  auto store = OnlineStore::OpenFolder(File() / "below");
-  EXPECT_TRUE(store->in_memory());
-  EXPECT_THAT(Log(), HasSubstr("cannot be written"));
+  const std::string file = File().string();
+  struct Case {
+    std::filesystem::path folder;
+    std::string said;
+  } const cases[] = {
+      {File(), file + " is a file, not a folder"},
+      {File() / "below", file + "/below cannot be made: " + file + " is a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    auto store = OnlineStore::OpenFolder(c.folder);
+    EXPECT_TRUE(store->in_memory());
+    EXPECT_THAT(Log(), HasSubstr("The online store's folder " + c.said + ";"));
+  }
 }
 
 TEST_F(StoreFileTest, BadRowsAreReportedOnceAndReadAsAbsent) {

@@ -1,13 +1,11 @@
 // The real program's start-up with and without a GPU plugin.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "tests/kiln_ui/gl_harness.h"
+#include "tests/support/shell_run.h"
 
 namespace kiln {
 namespace {
@@ -23,15 +21,8 @@ ProgramRun RunProgram(const std::string& arguments) {
   const std::filesystem::path log = folder.path() / "run.log";
   const std::string command =
       std::string(STARVANE_PROGRAM) + " --log_file=" + log.string() + " " + arguments + " 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  size_t read = 0;
-  while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-    run.output.append(buffer, read);
-  }
-  const int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const starvane::testing::ShellRun shell = starvane::testing::RunShell(command);
+  ProgramRun run{shell.exit_code, shell.output, {}};
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();

@@ -2,7 +2,6 @@
 // of apt's locks, in the C locale and in a translated one, the set-up says what it waits for,
 // waits, then installs. A copy of the script beside a list of its own installs `hello`, which
 // each run purges again.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/shell_run.h"
+
 namespace starvane {
 namespace {
 
@@ -26,25 +27,11 @@ constexpr const char* kPackage = "hello";
 constexpr int kHoldSeconds = 12;
 constexpr const char* kPath = "/usr/sbin:/usr/bin:/sbin:/bin";
 
-struct ShellRun {
-  int exit_code = -1;
-  std::string output;  // standard output and error
-};
+using testing::ShellRun;
 
+// A shell command's standard output and error, as one text.
 ShellRun RunShell(const std::string& command) {
-  ShellRun run;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) {
-    return run;
-  }
-  char buffer[4096];
-  size_t read = 0;
-  while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0) {
-    run.output.append(buffer, read);
-  }
-  const int status = pclose(pipe);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testing::RunShell(command + " 2>&1");
 }
 
 bool PackageInstalled() {

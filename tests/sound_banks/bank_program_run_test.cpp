@@ -105,8 +105,9 @@ TEST(BankProgramRun, ABankOf60000NestedChunksIsRefusedAndTheGameGoesOn) {
                   kHeadless);
   EXPECT_EQ(result.exit_code, 0) << result.err;
   const std::string log = sandbox.ReadFile("run.log");
-  EXPECT_THAT(log, HasSubstr("Chunk file game:\\audio\\primary.sbk: chunks nest more than 64 "
-                             "levels deep"));
+  EXPECT_THAT(log, HasSubstr("Chunk file game:\\audio\\primary.sbk (looked for as " +
+                             (game_data / "audio" / "primary.sbk").string() +
+                             "): chunks nest more than 64 levels deep"));
   EXPECT_THAT(log, HasSubstr("Sound bank game:\\audio\\secondary.sbk: "));
 }
 

@@ -1,5 +1,6 @@
 // The title-image container: what the builder writes, the reader finds, and what
 // validation refuses.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "kiln/xex/xex_builder.h"
@@ -7,6 +8,8 @@
 
 namespace kiln::xex {
 namespace {
+
+using ::testing::HasSubstr;
 
 constexpr uint32_t kBase = 0x82000000;
 constexpr uint32_t kSize = 0x10000;
@@ -30,9 +33,9 @@ void PutU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
 
 TEST(ImageFormat, BuiltImageReadsBack) {
   std::vector<uint8_t> bytes = SampleImage();
-  uint32_t status = 1;
-  std::optional<ImageView> view = ImageView::Open(bytes, &status);
-  ASSERT_TRUE(view) << std::hex << status;
+  ImageCheck check;
+  std::optional<ImageView> view = ImageView::Open(bytes, &check);
+  ASSERT_TRUE(view) << check.fault;
   EXPECT_EQ(view->header().title_id, 0x12345678u);
   EXPECT_EQ(view->header().image_base, kBase);
   EXPECT_EQ(view->header().entry_point, 0x82020000u);
@@ -64,48 +67,67 @@ TEST(ImageFormat, BuilderRefusesDuplicatesAndOversizedImages) {
   EXPECT_TRUE(builder.Build().empty());
 }
 
-TEST(ImageFormat, ValidationRefusesDamagedImages) {
+TEST(ImageFormat, ValidationRefusesDamagedImagesSayingWhy) {
   const std::vector<uint8_t> good = SampleImage();
+  const ImageView view = *ImageView::Open(good, nullptr);
+  const Record text = *view.Find("d.text");
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> damage;
     uint32_t status;
+    const char* fault;
   } cases[] = {
-      {"truncated header", [](auto& b) { b.resize(40); }, kStatusNotAnImage},
-      {"wrong magic", [](auto& b) { b[0] = 'X'; }, kStatusNotAnImage},
-      {"unknown version", [](auto& b) { PutU32(b, header::kVersion, 2); }, kStatusBadVersion},
+      {"empty file", [](auto& b) { b.clear(); }, kStatusNotAnImage, "the file is empty"},
+      {"truncated header", [](auto& b) { b.resize(40); }, kStatusNotAnImage,
+       "the file is cut short: its 40 bytes cannot hold the 64-byte header"},
+      {"wrong magic", [](auto& b) { b[0] = 'X'; }, kStatusNotAnImage,
+       "the header is wrong: it begins with 58565845, not the magic 53565845"},
+      {"unknown version", [](auto& b) { PutU32(b, header::kVersion, 2); }, kStatusBadVersion,
+       "the header is wrong: version 2, where version 1 is read"},
+      {"file cut short", [](auto& b) { b.resize(b.size() - 8); }, kStatusBadDirectory,
+       "the file is cut short: text 2 of record 'e.texts' ends at byte 263, past the file's "
+       "259 bytes"},
       {"file larger than its image size", [](auto& b) { PutU32(b, header::kImageSize, 64); },
-       kStatusBadLayout},
+       kStatusBadLayout, "bytes exceed the image size of 64 bytes"},
       {"image beyond 4 GB", [](auto& b) { PutU32(b, header::kImageBase, 0xFFFFF000); },
-       kStatusBadLayout},
-      {"no entry point", [](auto& b) { PutU32(b, header::kEntryPoint, 0); }, kStatusBadLayout},
-      {"directory beyond the file", [](auto& b) { PutU32(b, header::kDirectoryCount, 100000); },
-       kStatusBadLayout},
-      {"value beyond the file",
-       [](auto& b) { PutU32(b, kHeaderSize + 8, static_cast<uint32_t>(b.size())); },
-       kStatusBadDirectory},
-      {"name beyond the pool", [](auto& b) { PutU32(b, kHeaderSize, 0xFFFF); },
-       kStatusBadDirectory},
+       kStatusBadLayout, "runs past the 4 GB address space"},
+      {"no entry point", [](auto& b) { PutU32(b, header::kEntryPoint, 0); }, kStatusBadLayout,
+       "the header names no entry point"},
+      {"directory beyond the image", [](auto& b) { PutU32(b, header::kDirectoryCount, 100000); },
+       kStatusBadLayout,
+       "the directory of 100000 records (bytes 64 to 1600064) lies outside "
+       "the image's 65536 bytes"},
+      {"value beyond the image", [](auto& b) { PutU32(b, kHeaderSize + 8, kSize); },
+       kStatusBadDirectory,
+       "the value of record 'a.int' (bytes 65536 to 65540) lies outside the image's 65536 bytes"},
+      {"value out of line", [](auto& b) { PutU32(b, kHeaderSize + 8, kHeaderSize + 2); },
+       kStatusBadDirectory, "the value of record 'a.int' at byte 66 is not 4-byte aligned"},
+      {"name beyond the pool", [](auto& b) { PutU32(b, kHeaderSize, 0xFFFF); }, kStatusBadDirectory,
+       "the name of record 0 (bytes 65535 to 65540) lies outside the name"},
       {"directory out of order",
        [](auto& b) {
          // Swap the first two entries.
          std::swap_ranges(b.begin() + kHeaderSize, b.begin() + kHeaderSize + 16,
                           b.begin() + kHeaderSize + 16);
        },
-       kStatusBadDirectory},
+       kStatusBadDirectory, "the records are unsorted: 'a.int' follows 'b.float'"},
+      {"a name twice",
+       [](auto& b) {
+         std::copy(b.begin() + kHeaderSize, b.begin() + kHeaderSize + 16,
+                   b.begin() + kHeaderSize + 16);
+       },
+       kStatusBadDirectory, "the records are unsorted: 'a.int' is there twice"},
+      // A string whose terminating NUL is overwritten runs into the next value.
+      {"text without its NUL", [&](auto& b) { b[text.value_offset + text.count] = '!'; },
+       kStatusBadDirectory, "the value of record 'd.text' does not end in a NUL byte"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = good;
     c.damage(bytes);
-    EXPECT_EQ(ValidateImage(bytes, nullptr), c.status) << c.what;
+    const ImageCheck check = ValidateImage(bytes, nullptr);
+    EXPECT_EQ(check.status, c.status) << c.what;
+    EXPECT_THAT(check.fault, HasSubstr(c.fault)) << c.what;
   }
-
-  // A string whose terminating NUL is overwritten runs into the next value.
-  std::vector<uint8_t> bytes = good;
-  ImageView view = *ImageView::Open(good, nullptr);
-  Record text = *view.Find("d.text");
-  bytes[text.value_offset + text.count] = '!';
-  EXPECT_EQ(ValidateImage(bytes, nullptr), kStatusBadDirectory);
 }
 
 }  // namespace

@@ -1,32 +1,20 @@
 #include "kiln/audio/sdl/sdl_audio_system.h"
 
 #include <chrono>
-#include <optional>
-#include <string>
 
+#include "kiln/cvar/int_range.h"
 #include "kiln/cvar/runtime_flags.h"
 #include "kiln/logging/logging.h"
-
-namespace {
-
-std::optional<std::string> ZeroTo1000(const int32_t& value) {
-  if (value < 0 || value > 1000) {
-    return "must be 0 to 1000";
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 KILN_DEFINE_FLAG(int32_t, kiln_audio_stall_ms, 0, "Testing",
                  "The audio mixer thread sleeps this many milliseconds once a second (0: never), "
                  "to show what the output's lead rides out.",
-                 kiln::cvar::kLifecycleStartup, &ZeroTo1000);
+                 kiln::cvar::kLifecycleStartup, &kiln::cvar::IntRange<0, 1000>);
 KILN_DEFINE_FLAG(int32_t, kiln_audio_mix_cost_percent, 0, "Testing",
                  "Each chunk the audio mixer thread renders costs this percentage of the time "
                  "it plays, in the thread's own CPU time (0: no cost added; over 100: a mix "
                  "slower than real time).",
-                 kiln::cvar::kLifecycleStartup, &ZeroTo1000);
+                 kiln::cvar::kLifecycleStartup, &kiln::cvar::IntRange<0, 1000>);
 
 namespace kiln::audio::sdl {
 

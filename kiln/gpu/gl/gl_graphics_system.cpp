@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -71,8 +72,8 @@ uint32_t GLGraphicsSystem::SetupPresentation(ui::WindowedAppContext& context) {
   screenshots_ = std::move(*screenshots);
   // Context attributes need SDL's video system, and must be set before the window exists.
   if (!video_started_) {
-    if (ui::InitSdlVideo() != 0) {
-      KILN_LOG_ERROR(GlLog(), "SDL video start failed: {}", SDL_GetError());
+    if (std::optional<std::string> failure = ui::InitSdlVideo()) {
+      KILN_LOG_ERROR(GlLog(), "SDL video start failed: {}", *failure);
       return kStatusUnsuccessful;
     }
     video_started_ = true;
