@@ -27,15 +27,13 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS};
 
 // One watch at a time, process-wide: its owner alone writes what the crash handler reads.
 struct Watch {
-  std::atomic<pid_t> thread{0};
+  std::atomic<pid_t> thread{0};  // the watching thread; 0 when none watches
   int connection = -1;
   sigjmp_buf back;
   struct sigaction actions_before[std::size(kCrashSignals)];
 };
 Watch watch;
 std::mutex watch_owner;
-// Whether this thread is inside a watched call: a nested call is watched by the outer one.
-thread_local bool inside_watch = false;
 
 // Whether the server closed the watch's own connection to the display, as it does when it
 // ends. Only calls that are safe in a signal handler.
@@ -93,7 +91,9 @@ void RestoreCrashActions() {
 
 void CallWatchingTheDisplay(const std::function<void()>& call) {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (inside_watch || driver == nullptr || std::string_view(driver) != "x11") {
+  // A call nested in a watched call on this thread is watched by the outer one.
+  const bool nested = watch.thread.load() == gettid();
+  if (nested || driver == nullptr || std::string_view(driver) != "x11") {
     call();
     return;
   }
@@ -109,12 +109,10 @@ void CallWatchingTheDisplay(const std::function<void()>& call) {
   watch.connection = ConnectionNumber(connection);
   SetCrashActions();
   watch.thread.store(gettid());
-  inside_watch = true;
   const bool lost = sigsetjmp(watch.back, 1) != 0;
   if (!lost) {
     call();
   }
-  inside_watch = false;
   watch.thread.store(0);
   RestoreCrashActions();
   if (lost) {

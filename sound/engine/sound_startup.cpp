@@ -45,9 +45,8 @@ void CreateSoundPools(const sound::SoundBankKeywords& keywords) {
   if (chunkFileCache != nullptr) {
     chunkFileCache->ClearChunkFileCache();
   } else {
-    chunkFileCache = new sound::ChunkFileCache(
-        keywords.data_names(), OpenTitleFile,
-        [](const std::string& path) { return console::kernel::TitleFileName(path); });
+    chunkFileCache = new sound::ChunkFileCache(keywords.data_names(), OpenTitleFile,
+                                               console::kernel::TitleFileName);
   }
 }
 

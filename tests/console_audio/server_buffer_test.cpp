@@ -7,6 +7,7 @@
 
 #include "kiln/audio/sdl/server_buffer.h"
 #include "output_test_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace kiln::audio::sdl {
 namespace {
@@ -54,11 +55,7 @@ TEST(ServerBufferTest, TheRunSetsThePulseVariableOnlyWhereTheUserDidNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.driver);
-    if (c.user_value != nullptr) {
-      setenv("PULSE_LATENCY_MSEC", c.user_value, 1);
-    } else {
-      unsetenv("PULSE_LATENCY_MSEC");
-    }
+    starvane::testing::ScopedEnv user("PULSE_LATENCY_MSEC", c.user_value);
     testing::AudioLog log;
     RequestServerBuffer(c.driver, 48);
     const char* value = std::getenv("PULSE_LATENCY_MSEC");
@@ -71,7 +68,6 @@ TEST(ServerBufferTest, TheRunSetsThePulseVariableOnlyWhereTheUserDidNot) {
       EXPECT_EQ(log.Matching(c.logged).size(), 1u);
     }
   }
-  unsetenv("PULSE_LATENCY_MSEC");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "kiln/base/filesystem.h"
 #include "kiln/base/string_util.h"
+#include "tests/support/scoped_env.h"
 
 namespace kiln {
 namespace {
@@ -36,27 +37,7 @@ TEST(StringUtil, Utf8EqualCase) {
   }
 }
 
-// Sets an environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using starvane::testing::ScopedEnv;
 
 TEST(Filesystem, UserFolderFollowsXdgDataHome) {
   ScopedEnv home("HOME", "/home/player");

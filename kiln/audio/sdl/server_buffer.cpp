@@ -7,7 +7,7 @@
 namespace kiln::audio::sdl {
 namespace {
 
-constexpr std::string_view kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
+constexpr const char* kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
 
 }  // namespace
 
@@ -23,9 +23,8 @@ std::optional<ServerBuffer> ChooseServerBuffer(std::string_view driver, const ch
 }
 
 void RequestServerBuffer(std::string_view driver, uint32_t lead_milliseconds) {
-  const std::string variable(kPulseLatencyVariable);
   const std::optional<ServerBuffer> buffer =
-      ChooseServerBuffer(driver, std::getenv(variable.c_str()), lead_milliseconds);
+      ChooseServerBuffer(driver, std::getenv(kPulseLatencyVariable), lead_milliseconds);
   if (!buffer) {
     return;
   }
@@ -37,7 +36,7 @@ void RequestServerBuffer(std::string_view driver, uint32_t lead_milliseconds) {
   }
   // Before the device opens, as libpulse reads it; the variable is the only way SDL 2.26
   // leaves to choose PulseAudio's buffer.
-  setenv(variable.c_str(), buffer->milliseconds.c_str(), 1);
+  setenv(kPulseLatencyVariable, buffer->milliseconds.c_str(), 1);
   KILN_LOG_INFO(
       category,
       "PulseAudio buffers {} ms ahead of the sink, the mixer's lead ({} set for this run)",
