@@ -1,5 +1,10 @@
 #include "kiln/online/sqlite_db.h"
 
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace kiln::online {
 
 SqliteDb::~SqliteDb() {
@@ -9,7 +14,7 @@ SqliteDb::~SqliteDb() {
 bool SqliteDb::Open(const std::string& name, int flags, std::string* error) {
   Close();
   if (sqlite3_open_v2(name.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    *error = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    *error = db_ != nullptr ? LastError() : "out of memory";
     Close();
     return false;
   }
@@ -25,10 +30,8 @@ void SqliteDb::Close() {
 }
 
 bool SqliteDb::Exec(const char* sql, std::string* error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    *error = message != nullptr ? message : LastError();
-    sqlite3_free(message);
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    *error = LastError();
     return false;
   }
   return true;
@@ -59,7 +62,25 @@ std::optional<std::string> SqliteDb::QueryText(const char* sql, std::string* err
 }
 
 std::string SqliteDb::LastError() const {
-  return db_ != nullptr ? sqlite3_errmsg(db_) : "no database";
+  if (db_ == nullptr) {
+    return "no database";
+  }
+  std::string error = sqlite3_errmsg(db_);
+  const int code = sqlite3_errcode(db_) & 0xff;
+  // SQLite reports a full disk (ENOSPC, or a write cut short) as SQLITE_FULL and keeps the
+  // system's error only for I/O errors and files it cannot open.
+  const int system_error = code == SQLITE_FULL ? ENOSPC
+                           : code == SQLITE_IOERR || code == SQLITE_CANTOPEN
+                               ? sqlite3_system_errno(db_)
+                               : 0;
+  if (system_error != 0) {
+    error += fmt::format(": {}", std::strerror(system_error));
+  }
+  return error;
+}
+
+int SqliteDb::LastCode() const {
+  return db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
 }
 
 Statement::Statement(const SqliteDb& db, const char* sql) {

@@ -30,7 +30,12 @@ class SqliteDb {
   // or gave no row.
   std::optional<int64_t> QueryInt(const char* sql, std::string* error);
   std::optional<std::string> QueryText(const char* sql, std::string* error);
+  // The last error in words, with the system's own where SQLite took it from a failing
+  // system call ("disk I/O error: Input/output error", "database or disk is full: No
+  // space left on device").
   std::string LastError() const;
+  // The last error's extended result code.
+  int LastCode() const;
 
  private:
   sqlite3* db_ = nullptr;
