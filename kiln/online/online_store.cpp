@@ -5,6 +5,7 @@
 
 #include "kiln/logging/logging.h"
 #include "kiln/online/gamertag.h"
+#include "kiln/online/run_lock.h"
 
 namespace kiln::online {
 namespace {
@@ -35,6 +36,8 @@ void SetActiveStore(OnlineStore* store) {
 
 OnlineStore::OnlineStore(std::string name, std::string notice)
     : name_(std::move(name)), notice_(std::move(notice)) {}
+
+OnlineStore::~OnlineStore() = default;
 
 template <typename Body>
 bool OnlineStore::InTransaction(const char* what, Body body) {

@@ -54,23 +54,28 @@ struct RatingRow {
   std::string gamertag;
 };
 
+class RunLock;
+
 class OnlineStore {
  public:
-  // The store in `folder`/online.db, made when missing. A store whose saved data opening
-  // it would lose (a file that is not a database, fails its check or lacks tables, a WAL
+  // The store in `folder`/online.db (or the file that link leads to), made when missing,
+  // held under the runs' lock (run_lock.h) while open. A store whose saved data opening it
+  // would lose (a file that is not a database, fails its check or lacks tables, a WAL
   // beside an empty database file or one SQLite would not read whole) is set aside, its
   // files renamed as found to online.db.damaged-<UTC time> with their endings, for a
-  // fresh one; a newer schema, a folder that cannot be written or a set that cannot be
-  // moved whole leaves the files alone and keeps the store in memory. Each of these is
-  // one logged error.
+  // fresh one. One that cannot be judged (another program holds it, a read fails) is used
+  // as it is. A newer schema, a folder or file that cannot be written or a set that cannot
+  // be moved whole leaves the files alone and keeps the store in memory. Each of these is
+  // one logged line, and what costs the player saved data is in the notice too.
   static std::unique_ptr<OnlineStore> OpenFolder(const std::filesystem::path& folder);
   static std::unique_ptr<OnlineStore> OpenInMemory();
+  ~OnlineStore();
 
   // The file's path, or ":memory:".
   const std::string& name() const { return name_; }
   bool in_memory() const { return name_ == ":memory:"; }
-  // What happened at opening that the player should hear about (a file set aside);
-  // empty when nothing.
+  // What happened at opening that the player should hear about (a file set aside, the
+  // store kept in memory); empty when nothing.
   const std::string& notice() const { return notice_; }
 
   std::vector<Profile> Profiles();
@@ -104,6 +109,7 @@ class OnlineStore {
   bool InTransaction(const char* what, Body body);
   void ReportBadRow(const char* table, int64_t rowid, const std::string& fault);
 
+  std::unique_ptr<RunLock> run_lock_;  // let go after the connection closes
   SqliteDb db_;
   std::string name_;
   std::string notice_;

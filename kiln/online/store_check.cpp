@@ -1,14 +1,11 @@
 #include "kiln/online/store_check.h"
 
 #include <fmt/format.h>
-#include <stdlib.h>
 
-#include <array>
-#include <cerrno>
-#include <cstring>
 #include <optional>
+#include <vector>
 
-#include "kiln/online/sqlite_db.h"
+#include "kiln/online/committed_image.h"
 #include "kiln/online/wal_file.h"
 
 namespace kiln::online {
@@ -17,64 +14,44 @@ namespace {
 constexpr std::array<const char*, 6> kTables = {"profile",       "slot",        "title_setting",
                                                 "gamer_setting", "achievement", "leaderboard"};
 
+// Only what says the file itself is bad is damage; anything else (I/O, memory, locks)
+// leaves it unjudged.
+Verdict FromError(const SqliteDb& db, const std::string& error) {
+  switch (db.LastCode() & 0xff) {
+    case SQLITE_NOTADB:
+      return {FileState::kDamaged, "not a database: " + error};
+    case SQLITE_CORRUPT:
+      return {FileState::kDamaged, "SQLite finds it damaged: " + error};
+    default:
+      return {FileState::kUnjudged, error};
+  }
+}
+
 Verdict CheckDatabase(SqliteDb& db) {
   std::string error;
-  const std::optional<int64_t> version = db.QueryInt("PRAGMA user_version", &error);
-  if (!version) {
-    return {FileState::kDamaged, "not a database: " + error};
-  }
   const std::optional<std::string> check = db.QueryText("PRAGMA quick_check", &error);
-  if (!check || *check != "ok") {
-    return {FileState::kDamaged, "quick_check failed: " + (check ? *check : error)};
+  if (!check) {
+    return FromError(db, error);
   }
-  if (*version > kSchemaVersion) {
-    return {FileState::kNewer, std::to_string(*version)};
+  if (*check != "ok") {
+    return {FileState::kDamaged, "quick_check failed: " + *check};
   }
-  const std::optional<int64_t> tables =
-      db.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &error);
-  if (*version == 0 && tables.value_or(-1) == 0) {
-    return {FileState::kNew, {}};
-  }
-  for (const char* table : kTables) {
-    Statement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    find.Bind(1, std::string(table));
-    if (find.Step() != SQLITE_ROW) {
-      return {FileState::kDamaged, fmt::format("the table {} is missing", table)};
-    }
-  }
-  return {FileState::kReady, {}};
+  return ReadSchema(db);
 }
 
-Verdict CheckCopyAt(const std::filesystem::path& path, const std::filesystem::path& copy,
-                    bool with_wal) {
-  std::error_code ec;
-  // The database first: a WAL copied after it still holds every frame that a checkpoint by
-  // another run may copy into the database meanwhile.
-  std::filesystem::copy_file(path, copy, ec);
-  if (!ec && with_wal) {
-    std::filesystem::copy_file(path.string() + "-wal", copy.string() + "-wal", ec);
-  }
-  if (ec) {
-    return {FileState::kUnreadable, "it cannot be copied to be checked: " + ec.message()};
-  }
+// The database the files make up, checked on a connection of its own in memory.
+Verdict CheckImage(std::vector<uint8_t>& image) {
   SqliteDb db;
   std::string error;
-  if (!db.Open(copy.string(), SQLITE_OPEN_READWRITE, &error)) {
-    return {FileState::kUnreadable, error};
+  if (!db.Open(":memory:", SQLITE_OPEN_READWRITE, &error)) {
+    return {FileState::kUnjudged, error};
+  }
+  if (sqlite3_deserialize(
+          db.handle(), "main", image.data(), static_cast<sqlite3_int64>(image.size()),
+          static_cast<sqlite3_int64>(image.size()), SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+    return {FileState::kUnjudged, db.LastError()};
   }
   return CheckDatabase(db);
-}
-
-Verdict CheckCopy(const std::filesystem::path& path, bool with_wal) {
-  std::string scratch = path.string() + ".check-XXXXXX";
-  if (::mkdtemp(scratch.data()) == nullptr) {
-    return {FileState::kUnreadable,
-            fmt::format("no copy to check can be made beside it: {}", std::strerror(errno))};
-  }
-  Verdict verdict = CheckCopyAt(path, std::filesystem::path(scratch) / path.filename(), with_wal);
-  std::error_code ec;
-  std::filesystem::remove_all(scratch, ec);
-  return verdict;
 }
 
 // The size of the file at `file`, 0 when there is none; none when something other than a
@@ -97,7 +74,80 @@ std::optional<uintmax_t> FoundSize(const std::filesystem::path& file, std::strin
   return size;
 }
 
+// The files found under the lock: the WAL's frames, then the database they make up.
+Verdict JudgeLocked(VfsFile& database, const std::string& path) {
+  std::string error;
+  const std::optional<int64_t> database_size = database.Size(&error);
+  if (!database_size) {
+    return {FileState::kUnjudged, error};
+  }
+  WalReading reading;
+  std::unique_ptr<VfsFile> wal;
+  std::optional<uintmax_t> wal_size = FoundSize(path + "-wal", &error);
+  if (!wal_size) {
+    return {FileState::kUnusable, error};
+  }
+  if (*wal_size > 0) {
+    wal = VfsFile::Open(path, VfsFile::Kind::kWal, &error);
+    std::optional<WalReading> read =
+        wal != nullptr ? ReadWal(*wal, *wal_size, &error) : std::nullopt;
+    if (!read) {
+      return {FileState::kUnjudged, error};
+    }
+    reading = std::move(*read);
+    if (!reading.header_valid && *wal_size > kWalHeaderSize) {
+      return {FileState::kDamaged,
+              fmt::format("the header of its WAL is damaged, so none of the WAL's {} bytes "
+                          "would be read",
+                          *wal_size)};
+    }
+    if (reading.commit_passed_over) {
+      return {FileState::kDamaged,
+              fmt::format("its WAL holds a commit in frame {} past a damaged frame, which "
+                          "would be lost",
+                          *reading.commit_passed_over)};
+    }
+  }
+  std::optional<std::vector<uint8_t>> image = ReadCommittedImage(
+      database, static_cast<uint64_t>(*database_size), wal.get(), reading, &error);
+  if (!image) {
+    return {FileState::kUnjudged, error};
+  }
+  return CheckImage(*image);
+}
+
 }  // namespace
+
+Verdict ReadSchema(SqliteDb& db) {
+  std::string error;
+  const std::optional<int64_t> version = db.QueryInt("PRAGMA user_version", &error);
+  if (!version) {
+    return FromError(db, error);
+  }
+  if (*version > kSchemaVersion) {
+    return {FileState::kNewer, std::to_string(*version)};
+  }
+  const std::optional<int64_t> tables =
+      db.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table'", &error);
+  if (!tables) {
+    return FromError(db, error);
+  }
+  if (*version == 0 && *tables == 0) {
+    return {FileState::kNew, {}};
+  }
+  for (const char* table : kTables) {
+    Statement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    find.Bind(1, std::string(table));
+    const int rc = find.Step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      return FromError(db, db.LastError());
+    }
+    if (rc != SQLITE_ROW) {
+      return {FileState::kDamaged, fmt::format("the table {} is missing", table)};
+    }
+  }
+  return {FileState::kReady, {}};
+}
 
 Verdict JudgeStore(const std::filesystem::path& path) {
   std::string error;
@@ -105,13 +155,13 @@ Verdict JudgeStore(const std::filesystem::path& path) {
   for (size_t i = 0; i < sizes.size(); ++i) {
     const std::optional<uintmax_t> size = FoundSize(path.string() + kStoreFileSuffixes[i], &error);
     if (!size) {
-      return {FileState::kUnreadable, error};
+      return {FileState::kUnusable, error};
     }
     sizes[i] = *size;
   }
-  const uintmax_t db_size = sizes[0];
+  const uintmax_t database_size = sizes[0];
   const uintmax_t wal_size = sizes[1];
-  if (db_size == 0) {
+  if (database_size == 0) {
     if (wal_size == 0) {
       return {FileState::kNew, {}};
     }
@@ -120,25 +170,14 @@ Verdict JudgeStore(const std::filesystem::path& path) {
             fmt::format("the database file is {} while its WAL holds {} bytes",
                         std::filesystem::exists(path) ? "empty" : "missing", wal_size)};
   }
-  if (wal_size > 0) {
-    const std::optional<WalReading> reading = ReadWal(path.string() + "-wal", &error);
-    if (!reading) {
-      return {FileState::kUnreadable, error};
-    }
-    if (!reading->header_valid && wal_size > kWalHeaderSize) {
-      return {FileState::kDamaged,
-              fmt::format("the header of its WAL is damaged, so none of the WAL's {} bytes "
-                          "would be read",
-                          wal_size)};
-    }
-    if (reading->commit_passed_over) {
-      return {FileState::kDamaged,
-              fmt::format("its WAL holds a commit in frame {} past a damaged frame, which "
-                          "would be lost",
-                          *reading->commit_passed_over)};
-    }
+  std::unique_ptr<VfsFile> database =
+      VfsFile::Open(path.string(), VfsFile::Kind::kDatabase, &error);
+  if (database == nullptr || !database->LockExclusive(&error)) {
+    return {FileState::kUnjudged, error};
   }
-  return CheckCopy(path, wal_size > 0);
+  Verdict verdict = JudgeLocked(*database, path.string());
+  verdict.lock = std::move(database);
+  return verdict;
 }
 
 }  // namespace kiln::online

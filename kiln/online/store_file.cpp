@@ -1,10 +1,10 @@
-// Opening the store: what follows from the verdict on its files, setting a damaged one
-// aside, the schema of a new one, and the fall-backs that keep the title running.
+// Opening the store: the lock between runs, what follows from the verdict on its files,
+// setting a damaged one aside, the schema of a new one, and the fall-backs that keep the
+// title running.
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <ctime>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,12 +12,19 @@
 
 #include "kiln/logging/logging.h"
 #include "kiln/online/online_store.h"
+#include "kiln/online/run_lock.h"
+#include "kiln/online/store_aside.h"
 #include "kiln/online/store_check.h"
+#include "kiln/online/store_location.h"
 
 namespace kiln::online {
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;  // another instance holding the file
+constexpr int kBusyTimeoutMs = 2000;  // another run or program holding the file
+
+constexpr const char* kKeptInMemory =
+    "; this run's scores, achievements and settings are kept in memory only and will not be "
+    "saved";
 
 // Why the store's folder cannot be used, in words: a file where it or the nearest of its
 // parents that is there should be a folder, else that it cannot be written.
@@ -35,6 +42,21 @@ std::string FolderFault(const std::filesystem::path& folder) {
                         : "cannot be made: " + at.string() + " is a file, not a folder";
   }
   return "cannot be written";
+}
+
+// Why the run cannot write the store, in the system's words: the first of its files this
+// process may not write, or SQLite having opened it read-only; none when it can.
+std::optional<std::string> WriteFault(SqliteDb& db, const std::filesystem::path& path) {
+  for (const char* suffix : kStoreFileSuffixes) {
+    const std::string file = path.string() + suffix;
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0) {
+      return fmt::format("{}: {}", file, std::strerror(errno));
+    }
+  }
+  if (sqlite3_db_readonly(db.handle(), "main") == 1) {
+    return "SQLite opens it read-only";
+  }
+  return std::nullopt;
 }
 
 constexpr const char* kSchema = R"sql(
@@ -63,57 +85,6 @@ uint32_t OnlineCategory() {
   return KILN_LOG_CATEGORY("online");
 }
 
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  std::array<char, 32> text{};
-  std::strftime(text.data(), text.size(), "%Y%m%dT%H%M%SZ", &utc);
-  return text.data();
-}
-
-// Moves the files found, as they are, to one free set of names: all of them or, when a
-// rename fails, none, so that no journal stays behind to be dropped or replayed into the
-// new store. The names they went to, in the order of kStoreFileSuffixes.
-std::optional<std::vector<std::string>> SetAside(const std::filesystem::path& path,
-                                                 std::string* error) {
-  std::error_code ec;
-  const auto taken = [&ec](const std::string& base) {
-    return std::any_of(
-        kStoreFileSuffixes.begin(), kStoreFileSuffixes.end(), [&](const char* suffix) {
-          return std::filesystem::exists(std::filesystem::symlink_status(base + suffix, ec));
-        });
-  };
-  std::string aside = path.string() + ".damaged-" + UtcStamp();
-  for (int n = 2; taken(aside); ++n) {
-    aside = path.string() + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
-  }
-  std::vector<std::pair<std::string, std::string>> moved;
-  for (const char* suffix : kStoreFileSuffixes) {
-    const std::string from = path.string() + suffix;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(from, ec))) {
-      continue;
-    }
-    std::filesystem::rename(from, aside + suffix, ec);
-    if (ec) {
-      *error = from + ": " + ec.message();
-      for (auto back = moved.rbegin(); back != moved.rend(); ++back) {
-        std::filesystem::rename(back->second, back->first, ec);
-        if (ec) {
-          *error += fmt::format("; {} stays at {} ({})", back->first, back->second, ec.message());
-        }
-      }
-      return std::nullopt;
-    }
-    moved.emplace_back(from, aside + suffix);
-  }
-  std::vector<std::string> names;
-  for (const auto& [from, to] : moved) {
-    names.push_back(to);
-  }
-  return names;
-}
-
 bool CreateSchema(SqliteDb& db, std::string* error) {
   sqlite3_stmt* statement = nullptr;
   const char* rest = kSchema;
@@ -121,7 +92,8 @@ bool CreateSchema(SqliteDb& db, std::string* error) {
   while (rest != nullptr && *rest != '\0') {
     if (sqlite3_prepare_v2(db.handle(), rest, -1, &statement, &rest) != SQLITE_OK) {
       *error = db.LastError();
-      db.Exec("ROLLBACK", error);
+      std::string ignored;
+      db.Exec("ROLLBACK", &ignored);
       return false;
     }
     if (statement == nullptr) {
@@ -145,6 +117,13 @@ bool CreateSchema(SqliteDb& db, std::string* error) {
   return true;
 }
 
+std::string NewerSchema(const std::string& name, const std::string& version) {
+  return fmt::format(
+      "The online store {} has schema version {}, newer than this program's {}; it is left "
+      "untouched",
+      name, version, kSchemaVersion);
+}
+
 }  // namespace
 
 class StoreOpener {
@@ -163,64 +142,117 @@ class StoreOpener {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || ::access(folder.c_str(), W_OK) != 0) {
-      KILN_LOG_ERROR(OnlineCategory(),
-                     "The online store's folder {} {}; profiles, settings, achievements and "
-                     "scores are kept in memory this run",
-                     folder.string(), FolderFault(folder));
-      return InMemory({});
+      return KeptInMemory(
+          {}, fmt::format("The online store's folder {} {}", folder.string(), FolderFault(folder)));
     }
-    const std::filesystem::path path = folder / kStoreFileName;
-    Verdict verdict = JudgeStore(path);
-    if (verdict.state == FileState::kUnreadable) {
-      KILN_LOG_ERROR(OnlineCategory(),
-                     "The online store {} cannot be opened ({}); it is left untouched and "
-                     "the online services keep their data in memory this run",
-                     path.string(), verdict.detail);
-      return InMemory({});
+    std::string error;
+    const std::optional<StoreLocation> location = LocateStore(folder, kStoreFileName, &error);
+    if (!location) {
+      return KeptInMemory({}, fmt::format("The online store {} cannot be reached ({})",
+                                          (folder / kStoreFileName).string(), error));
     }
-    if (verdict.state == FileState::kNewer) {
-      KILN_LOG_ERROR(OnlineCategory(),
-                     "The online store {} has schema version {}, newer than this program's "
-                     "{}; it is left untouched and the online services keep their data in "
-                     "memory this run",
-                     path.string(), verdict.detail, kSchemaVersion);
-      return InMemory({});
+    const std::string name = location->Describe();
+    std::unique_ptr<RunLock> lock = RunLock::Take(location->real, &error);
+    if (lock == nullptr) {
+      return KeptInMemory(
+          {}, fmt::format("The online store {} cannot be locked for this run ({})", name, error));
+    }
+    Verdict verdict;
+    if (lock->exclusive()) {
+      for (const std::string& removed : RemoveLeftoverChecks(location->named)) {
+        KILN_LOG_INFO(OnlineCategory(), "Removed {}, a copy of the store an earlier check left",
+                      removed);
+      }
+      verdict = JudgeStore(location->real);
+    } else {
+      KILN_LOG_INFO(OnlineCategory(),
+                    "The online store {} is open in another run of the game; this run uses it "
+                    "too, as that run judged it",
+                    name);
     }
     std::string notice;
-    std::string error;
-    if (verdict.state == FileState::kDamaged) {
-      const std::optional<std::vector<std::string>> aside = SetAside(path, &error);
-      if (!aside) {
-        KILN_LOG_ERROR(OnlineCategory(),
-                       "The online store {} is damaged ({}) and cannot be moved aside ({}); "
-                       "the online services keep their data in memory this run",
-                       path.string(), verdict.detail, error);
-        return InMemory({});
+    switch (verdict.state) {
+      case FileState::kUnusable:
+        return KeptInMemory({}, fmt::format("The online store {} cannot be opened ({}); it is "
+                                            "left untouched",
+                                            name, verdict.detail));
+      case FileState::kNewer:
+        return KeptInMemory({}, NewerSchema(name, verdict.detail));
+      case FileState::kDamaged: {
+        const std::optional<std::vector<std::string>> aside = SetAside(location->real, &error);
+        if (!aside) {
+          return KeptInMemory({}, fmt::format("The online store {} is damaged ({}) and cannot "
+                                              "be moved aside ({}); it is left as found",
+                                              name, verdict.detail, error));
+        }
+        notice = fmt::format(
+            "The online store {} is damaged ({}); it was moved to {} and a new store was made",
+            name, verdict.detail, fmt::join(*aside, ", "));
+        KILN_LOG_ERROR(OnlineCategory(), "{}", notice);
+        break;
       }
-      notice = fmt::format(
-          "The online store {} is damaged ({}); it was moved to {} and a new store was made",
-          path.string(), verdict.detail, fmt::join(*aside, ", "));
-      KILN_LOG_ERROR(OnlineCategory(), "{}", notice);
-      verdict.state = FileState::kNew;
+      default:
+        break;
     }
-    std::unique_ptr<OnlineStore> store(new OnlineStore(path.string(), notice));
+    verdict.lock.reset();  // SQLite's own connection takes the file from here
+    std::unique_ptr<OnlineStore> store = Open(*location, verdict, notice);
+    if (!store->in_memory()) {
+      lock->Share();
+      store->run_lock_ = std::move(lock);
+    }
+    return store;
+  }
+
+ private:
+  // Logs why the store stays in memory this run and makes it, with that in its notice after
+  // what `notice` already holds.
+  static std::unique_ptr<OnlineStore> KeptInMemory(const std::string& notice,
+                                                   const std::string& why) {
+    const std::string said = why + kKeptInMemory;
+    KILN_LOG_ERROR(OnlineCategory(), "{}", said);
+    return InMemory(notice.empty() ? said : notice + "\n" + said);
+  }
+
+  // The store's file opened by SQLite for the run and set up; kept in memory where SQLite
+  // cannot write it or it cannot be used as found.
+  static std::unique_ptr<OnlineStore> Open(const StoreLocation& location, const Verdict& verdict,
+                                           const std::string& notice) {
+    const std::string name = location.Describe();
+    std::unique_ptr<OnlineStore> store(new OnlineStore(location.real.string(), notice));
     SqliteDb& db = store->db_;
-    if (!db.Open(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error)) {
-      KILN_LOG_ERROR(OnlineCategory(),
-                     "The online store {} cannot be opened ({}); the online services keep "
-                     "their data in memory this run",
-                     path.string(), error);
-      return InMemory(notice);
+    std::string error;
+    if (!db.Open(location.real.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &error)) {
+      return KeptInMemory(notice,
+                          fmt::format("The online store {} cannot be opened ({})", name, error));
     }
+    // Until it is set up, closing it leaves the files as they are.
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    if (const std::optional<std::string> fault = WriteFault(db, location.real)) {
+      return KeptInMemory(notice,
+                          fmt::format("The online store {} cannot be written ({})", name, *fault));
+    }
+    const Verdict schema = ReadSchema(db);
+    if (schema.state == FileState::kNewer) {
+      return KeptInMemory(notice, NewerSchema(name, schema.detail));
+    }
+    if (schema.state == FileState::kDamaged || schema.state == FileState::kUnjudged) {
+      return KeptInMemory(notice, fmt::format("The online store {} cannot be read ({}); it is "
+                                              "left untouched",
+                                              name, schema.detail));
+    }
     const std::optional<std::string> mode = db.QueryText("PRAGMA journal_mode = WAL", &error);
     if (!mode || *mode != "wal" || !db.Exec("PRAGMA synchronous = FULL", &error) ||
-        (verdict.state == FileState::kNew && !CreateSchema(db, &error))) {
-      KILN_LOG_ERROR(OnlineCategory(),
-                     "The online store {} cannot be set up ({}); the online services keep "
-                     "their data in memory this run",
-                     path.string(), mode && error.empty() ? "journal mode " + *mode : error);
-      return InMemory(store->notice_);
+        (schema.state == FileState::kNew && !CreateSchema(db, &error))) {
+      return KeptInMemory(notice,
+                          fmt::format("The online store {} cannot be set up ({})", name,
+                                      mode && error.empty() ? "journal mode " + *mode : error));
+    }
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (verdict.state == FileState::kUnjudged) {
+      KILN_LOG_WARN(OnlineCategory(),
+                    "The online store {} was not checked at start ({}); it is used as it is", name,
+                    verdict.detail);
     }
     return store;
   }

@@ -1,8 +1,9 @@
 // The system screens the title opens over its own picture: the sign-in screen, the
-// achievements overlay and a player's card. Opening or closing one posts the system-UI notification (9) like
-// the runtime's overlays, and a sign-in that gave a slot another profile posts a sign-in
-// change (10). One screen is open at a time. A notice of the store (a damaged file set
-// aside) is shown over the picture at start-up.
+// achievements overlay and a player's card. Opening or closing one posts the system-UI
+// notification (9) like the runtime's overlays, and a sign-in that gave a slot another
+// profile posts a sign-in change (10). One screen is open at a time. A notice of the store
+// (a damaged file set aside, saves kept in memory only) is shown over the picture at
+// start-up.
 #pragma once
 
 #include <atomic>

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
+
+#include "kiln/online/vfs_file.h"
 
 namespace kiln::online {
 
@@ -16,12 +18,18 @@ inline constexpr size_t kWalHeaderSize = 32;
 
 struct WalReading {
   bool header_valid = false;  // false: SQLite takes none of the file
+  uint32_t page_size = 0;     // the header's, where it is valid
+  // The database's size in pages after the last commit SQLite takes; 0 where it takes none.
+  uint32_t database_pages = 0;
+  // Where the newest copy of each page that SQLite takes lies in the file (its data's
+  // offset, past the frame header).
+  std::unordered_map<uint32_t, uint64_t> pages;
   // The first frame past the first bad one that is of the header's salts, ends a
   // transaction and checks out against the frame before it: a commit SQLite will not read.
   std::optional<uint64_t> commit_passed_over;
 };
 
-// None when the file cannot be read, with `error` set.
-std::optional<WalReading> ReadWal(const std::filesystem::path& path, std::string* error);
+// Reads the `size` bytes of `wal`; none when it cannot be read, with `error` set.
+std::optional<WalReading> ReadWal(VfsFile& wal, uint64_t size, std::string* error);
 
 }  // namespace kiln::online

@@ -1,47 +1,33 @@
 // The store's file: made on first run, kept across runs and a killed writer, and what
 // happens to a file that is damaged, newer, half-made, locked or holds bad rows.
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <signal.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <random>
-#include <sstream>
+#include <iterator>
 
-#include "kiln/logging/logging.h"
 #include "kiln/online/online_store.h"
+#include "store_fixture.h"
 
 namespace kiln::online {
 namespace {
 
+using fixture::Files;
+using fixture::kMarker;
+using fixture::kMarkerView;
+using fixture::Noise;
+using fixture::Sizes;
+using fixture::StoreFileTest;
 using ::testing::HasSubstr;
-
-using Files = std::map<std::string, std::string>;  // bytes by suffix: "", "-wal", "-shm"
-
-constexpr uint32_t kMarkerView = 7;
-constexpr int64_t kMarker = 7770123;
-
-// "suffix: bytes" of each file, for a message.
-std::string Sizes(const Files& files) {
-  std::string sizes;
-  for (const auto& [suffix, bytes] : files) {
-    sizes += fmt::format("[{}: {}] ", suffix, bytes.size());
-  }
-  return sizes;
-}
 
 // Makes a file immutable, so that not even root can rename it, while this lives; not set
 // where the file system or the user may not.
@@ -74,113 +60,6 @@ class Pinned {
 
   int fd_;
   bool set_ = false;
-};
-
-std::string Noise(size_t size) {
-  std::mt19937 bytes(size);
-  std::string noise(size, '\0');
-  for (char& byte : noise) {
-    byte = static_cast<char>(bytes());
-  }
-  return noise;
-}
-
-class StoreFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::path(STARVANE_TEST_OUTPUT) / "files" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(log_);
-    AddSink(sink_);
-  }
-  void TearDown() override { RemoveSink(sink_); }
-
-  std::filesystem::path File() const { return folder_ / kStoreFileName; }
-
-  void WriteBytes(const std::string& bytes) { std::ofstream(File(), std::ios::binary) << bytes; }
-
-  // Runs SQL on the file directly, as another program would.
-  void Sql(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error != nullptr ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-  }
-
-  // Every file of a set-aside store, in the order of their names.
-  std::vector<std::filesystem::path> SetAsideFiles() const {
-    std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
-      if (entry.path().filename().string().starts_with("online.db.damaged-")) {
-        found.push_back(entry.path());
-      }
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-
-  // The files of the store named `base`, by suffix, as their bytes.
-  static Files ReadFiles(const std::string& base) {
-    Files files;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-      std::ifstream in(base + suffix, std::ios::binary);
-      if (in) {
-        files[suffix] = std::string(std::istreambuf_iterator<char>(in), {});
-      }
-    }
-    return files;
-  }
-
-  void WriteFiles(const Files& files) const {
-    for (const auto& [suffix, bytes] : files) {
-      std::ofstream(File().string() + suffix, std::ios::binary) << bytes;
-    }
-  }
-
-  // A store's files as a run leaves them, with the marker score and every page in the WAL
-  // (a run ends without a checkpoint). `then` runs on another connection before they are
-  // taken, the store still open.
-  Files RunLeftFiles(const std::string& then = {}) {
-    const std::filesystem::path run = folder_ / "run";
-    auto store = OnlineStore::OpenFolder(run);
-    const ViewRating marker{kMarkerView, kMarker};
-    EXPECT_TRUE(store->WriteRatings(kLocalUserXuid, {&marker, 1}));
-    sqlite3* other = nullptr;
-    EXPECT_EQ(sqlite3_open((run / kStoreFileName).c_str(), &other), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(other, then.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(other);
-    Files files = ReadFiles((run / kStoreFileName).string());
-    sqlite3_close(other);
-    store.reset();
-    std::filesystem::remove_all(run);
-    return files;
-  }
-
-  void EmptyFolder() {
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    log_.str("");
-  }
-
-  // The store opened on `found` alone, on disk.
-  std::unique_ptr<OnlineStore> OpenFound(const Files& found) {
-    EmptyFolder();
-    WriteFiles(found);
-    auto store = OnlineStore::OpenFolder(folder_);
-    EXPECT_FALSE(store->in_memory());
-    return store;
-  }
-
-  std::string Log() const { return log_.str(); }
-
-  std::filesystem::path folder_;
-  std::ostringstream log_;
-  std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
 };
 
 TEST_F(StoreFileTest, FirstRunMakesAWalFileThatLaterRunsKeep) {
@@ -290,8 +169,8 @@ TEST_F(StoreFileTest, ADamagedStoreIsSetAsideWholeAsFound) {
     EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), 12);
     store.reset();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}),
-              static_cast<ptrdiff_t>(aside.size() + 1))
-        << "the set and the new store, nothing of the check";
+              static_cast<ptrdiff_t>(aside.size() + 2))
+        << "the set, the new store and the runs' lock, nothing of the check";
   }
 }
 

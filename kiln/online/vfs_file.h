@@ -1,0 +1,49 @@
+// One of the store's files opened through SQLite's default VFS, so that reading and
+// locking it go the way every SQLite connection's do: the same locks, shared with other
+// connections in this process, and the same I/O, which a test's VFS can stand in for.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kiln::online {
+
+class VfsFile {
+ public:
+  enum class Kind { kDatabase, kWal };
+
+  // The database file `database` (read-write, never made) or its WAL (read-only). Null,
+  // with `error` set, when it cannot be opened.
+  static std::unique_ptr<VfsFile> Open(const std::string& database, Kind kind, std::string* error);
+  ~VfsFile();
+  VfsFile(const VfsFile&) = delete;
+  VfsFile& operator=(const VfsFile&) = delete;
+
+  std::optional<int64_t> Size(std::string* error);
+  // Reads `into` whole from `offset`; false, with `error` set, on an error or a short read.
+  // Threads may read at once.
+  bool Read(uint64_t offset, std::span<uint8_t> into, std::string* error);
+  // SQLite's exclusive lock on a database file, as a connection takes it to write the file
+  // itself: while it is held no other connection reads or writes the database or its WAL.
+  // False, with `error` set and no lock left held, where another connection has the
+  // database open or the lock fails.
+  bool LockExclusive(std::string* error);
+
+ private:
+  VfsFile(sqlite3_vfs* vfs, sqlite3_filename names);
+  bool Succeeded(int rc, const char* what, std::string* error) const;
+
+  sqlite3_vfs* vfs_;
+  sqlite3_filename names_;              // the VFS keeps pointing into it while open
+  std::unique_ptr<uint8_t[]> storage_;  // the VFS's own record of the open file
+  sqlite3_file* file_ = nullptr;        // set once open
+  std::string name_;
+  int lock_ = SQLITE_LOCK_NONE;
+};
+
+}  // namespace kiln::online
