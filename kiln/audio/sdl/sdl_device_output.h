@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include <SDL.h>
@@ -15,27 +14,16 @@
 #include "kiln/audio/mixer_clock.h"
 #include "kiln/audio/output_feed.h"
 #include "kiln/audio/render_pipeline.h"
+#include "kiln/audio/sdl/sdl_device_calls.h"
 
 namespace kiln::audio::sdl {
 
-// The calls the output makes on its device: SDL's own, or a test's stand-in device.
-struct SDLDeviceCalls {
-  // SDL_OpenAudioDevice on the default output device.
-  std::function<SDL_AudioDeviceID(const SDL_AudioSpec& desired, SDL_AudioSpec* obtained,
-                                  int allowed_changes)>
-      open = [](const SDL_AudioSpec& desired, SDL_AudioSpec* obtained, int allowed_changes) {
-        return SDL_OpenAudioDevice(nullptr, 0, &desired, obtained, allowed_changes);
-      };
-  std::function<void(SDL_AudioDeviceID device, int pause_on)> pause = &SDL_PauseAudioDevice;
-  std::function<void(SDL_AudioDeviceID device)> close = &SDL_CloseAudioDevice;
-};
-
 class SDLDeviceOutput {
  public:
-  // Opens the default device with 6 or 2 channels; when none opens, falls back to SDL's
-  // dummy driver. Returns null (after logging) only when not even that opens.
-  // `mixer_hooks` are the feed's test hooks; `calls` and `mixer_clock` let a test stand in
-  // a device and the time of its own.
+  // Opens a device with 6 or 2 channels (device_opening.h), SDL's dummy driver where none
+  // opens. Returns null (after logging) only when not even that opens. `mixer_hooks` are
+  // the feed's test hooks; `calls` and `mixer_clock` let a test stand in drivers, a device
+  // and the time of its own.
   static std::unique_ptr<SDLDeviceOutput> Open(const MixerTestHooks& mixer_hooks,
                                                SDLDeviceCalls calls = {},
                                                MixerClock& mixer_clock = RealMixerClock());
@@ -59,14 +47,10 @@ class SDLDeviceOutput {
  private:
   explicit SDLDeviceOutput(SDLDeviceCalls calls) : calls_(std::move(calls)) {}
   bool OpenDevice(const MixerTestHooks& mixer_hooks, MixerClock& mixer_clock);
-  SDL_AudioDeviceID OpenWithChannels(uint8_t channels, int allowed_changes,
-                                     SDL_AudioSpec* obtained);
-  SDL_AudioDeviceID OpenSixOrStereo(SDL_AudioSpec* obtained);
   static void SDLCALL Callback(void* userdata, Uint8* stream, int length);
 
   const SDLDeviceCalls calls_;
   SDL_AudioDeviceID device_ = 0;
-  bool subsystem_counted_ = false;
   // Made once the device's format is known; the device stays paused until Start.
   std::unique_ptr<OutputFeed> feed_;
   std::unique_ptr<DropoutReporter> reporter_;  // from Start on
