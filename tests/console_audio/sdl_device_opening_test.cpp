@@ -1,5 +1,5 @@
 // Where the SDL device output plays: the drivers and channel layouts it tries in turn, and
-// SDL's dummy driver where nothing opens. Stand-in drivers show the
+// SDL's dummy driver, which no one hears, where nothing opens. Stand-in drivers show the
 // order; SDL's own ALSA driver, on ALSA configurations written for the test, shows a
 // default device with no six-channel layout playing stereo, and no device at all.
 #include <array>
@@ -25,10 +25,10 @@ using starvane::testing::ScopedEnv;
 using testing::AudioLog;
 using testing::CountingSource;
 
-// What the output logs as it ends.
-constexpr const char* kTotals = "^info The audio device ran dry 0 times in this run";
-// What it logs of the dummy driver.
-constexpr const char* kDummyOutput = "^info Audio output: SDL driver dummy, 6 channels";
+// What the output logs as it ends, heard or not.
+constexpr const char* kHeardTotals = "^info The audio device ran dry 0 times in this run";
+constexpr const char* kNoDeviceTotals =
+    "^info This run had no sound device: its sound was mixed and not played$";
 
 // One of SDL's drivers stood in: whether it starts, and the channels its default device
 // opens with when asked for six channels, stereo and SDL's default count (0: it does not
@@ -122,68 +122,74 @@ TEST(SDLDeviceOpeningTest, EachDriverIsAskedForSixChannelsStereoAndItsOwnLayoutI
     std::vector<FakeDriver> drivers;
     std::vector<std::string> started;
     std::vector<std::string> logged;
+    bool heard;
   } cases[] = {
       {"no six-channel layout: stereo on the same driver",
        nullptr,
        {no_server, {"alsa", true, {0, 2, 2}}, {"dsp", true, {6, 2, 2}}},
        {"alsa"},
        {"^info SDL driver alsa could not play six channels " + no_surround,
-        "^info Audio output: SDL driver alsa, 2 channels at 48000 Hz"}},
+        "^info Audio output: SDL driver alsa, 2 channels at 48000 Hz"},
+       true},
       {"four channels: the stereo downmix, which SDL converts",
        nullptr,
        {{"alsa", true, {4, 2, 4}}},
        {"alsa"},
        {"^info SDL driver alsa could not play six channels \\(the mix plays on 2 or 6 channels, "
         "the device has 4\\)$",
-        "^info Audio output: SDL driver alsa, 2 channels at 48000 Hz"}},
+        "^info Audio output: SDL driver alsa, 2 channels at 48000 Hz"},
+       true},
       {"neither six channels nor stereo: the device's own layout",
        nullptr,
        {{"alsa", true, {0, 0, 6}}},
        {"alsa"},
        {"^info SDL driver alsa could not play six channels " + no_surround,
         "^info SDL driver alsa could not play stereo " + no_surround,
-        "^info Audio output: SDL driver alsa, 6 channels at 48000 Hz"}},
+        "^info Audio output: SDL driver alsa, 6 channels at 48000 Hz"},
+       true},
       {"no layout the mix plays: the next driver that starts",
        nullptr,
        {{"alsa", true, {0, 0, 1}}, {"sndio", false, {6, 6, 6}}, {"dsp", true, {6, 2, 2}}},
        {"alsa", "dsp"},
        {"^info The sound drivers tried first opened no device \\(alsa: the mix plays on 2 or 6 "
         "channels, the device has 1\\)$",
-        "^info Audio output: SDL driver dsp, 6 channels at 48000 Hz"}},
+        "^info Audio output: SDL driver dsp, 6 channels at 48000 Hz"},
+       true},
       {"nothing opens: the dummy driver, and why",
        nullptr,
        {no_server, no_device, {"dsp", true, {0, 0, 0}}},
        {"alsa", "dsp", "dummy"},
        {"^warning No sound device could be opened \\(ALSA: Couldn't open audio device: No such "
         "file or directory; dsp: ALSA: Couldn't open audio device: No such file or "
-        "directory\\): the game runs without sound$",
-        kDummyOutput}},
+        "directory\\): the game runs without sound$"},
+       false},
       {"no driver starts",
        nullptr,
        {no_server},
        {"dummy"},
        {"^warning No sound device could be opened \\(none of SDL's sound drivers started\\): "
-        "the game runs without sound$",
-        kDummyOutput}},
+        "the game runs without sound$"},
+       false},
       {"the user's driver alone",
        "alsa",
        {no_device, {"dsp", true, {6, 2, 2}}},
        {"alsa", "dummy"},
        {"^warning No sound device could be opened \\(ALSA: Couldn't open audio device: No such "
-        "file or directory\\): the game runs without sound$",
-        kDummyOutput}},
+        "file or directory\\): the game runs without sound$"},
+       false},
       {"the user's driver does not start",
        "jack",
        {{"dsp", true, {6, 2, 2}}},
        {"dummy"},
        {"^warning No sound device could be opened \\(Audio target 'jack' not available\\): the "
-        "game runs without sound$",
-        kDummyOutput}},
+        "game runs without sound$"},
+       false},
       {"the user asks for no sound",
        "dummy",
        {{"dsp", true, {6, 2, 2}}},
        {"dummy"},
-       {"^info The game runs without sound, as SDL_AUDIODRIVER=dummy asks$", kDummyOutput}},
+       {"^info The game runs without sound, as SDL_AUDIODRIVER=dummy asks$"},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,7 +203,8 @@ TEST(SDLDeviceOpeningTest, EachDriverIsAskedForSixChannelsStereoAndItsOwnLayoutI
     output->LogRunTotals();
     output.reset();
     EXPECT_EQ(drivers.devices_left_open(), 0);
-    EXPECT_EQ(log.Matching(kTotals).size(), 1u);
+    EXPECT_EQ(log.Matching(kHeardTotals).size(), c.heard ? 1u : 0u);
+    EXPECT_EQ(log.Matching(kNoDeviceTotals).size(), c.heard ? 0u : 1u);
   }
 }
 
@@ -230,7 +237,8 @@ TEST(SDLDeviceOpeningTest, ALSAsDefaultDeviceWithNoSixChannelLayoutPlaysStereo) 
 }
 
 // With no device to open, or with SDL's dummy driver asked for, the mix keeps its time on
-// the dummy driver and the log says in words that the game runs without sound.
+// the dummy driver and the log says in words that the game runs without sound; nothing
+// says the device ran dry, as no one hears it.
 TEST(SDLDeviceOpeningTest, WithoutASoundDeviceTheLogSaysTheGameRunsWithoutSound) {
   struct Case {
     const char* what;
@@ -254,8 +262,11 @@ TEST(SDLDeviceOpeningTest, WithoutASoundDeviceTheLogSaysTheGameRunsWithoutSound)
     CountingSource source;
     system->SetSource(&source);
     ASSERT_TRUE(starvane::testing::WaitUntil([&] { return source.rendered() >= 8192; }));
+    system->LogRunTotals();
     system.reset();
     EXPECT_EQ(log.Matching(c.said).size(), 1u);
+    EXPECT_EQ(log.Matching(kNoDeviceTotals).size(), 1u);
+    EXPECT_TRUE(log.Matching("ran dry|Audio output").empty());
   }
 }
 

@@ -87,7 +87,7 @@ OpenedDevice OpenHeard(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired
                        uint32_t lead_milliseconds, std::vector<std::string>* reasons) {
   const std::string driver = calls.current_driver();
   RequestServerBuffer(driver, lead_milliseconds);
-  OpenedDevice opened;
+  OpenedDevice opened{.heard = true};
   std::vector<Failure> failures;
   opened.id = OpenOnDriver(calls, desired, &opened.spec, &failures);
   if (opened.id == 0) {

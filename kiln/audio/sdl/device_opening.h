@@ -19,6 +19,7 @@ namespace kiln::audio::sdl {
 struct OpenedDevice {
   SDL_AudioDeviceID id = 0;  // 0: not even SDL's dummy driver opened
   SDL_AudioSpec spec{};      // what it plays
+  bool heard = false;        // false on SDL's dummy driver, which plays to no one
 };
 
 // `desired` holds the rate, format, period and callback; the channels are chosen here. A

@@ -39,13 +39,16 @@ bool SDLDeviceOutput::OpenDevice(const MixerTestHooks& mixer_hooks, MixerClock& 
     return false;
   }
   device_ = opened.id;
+  heard_ = opened.heard;
   const SDL_AudioSpec& spec = opened.spec;
   feed_ = std::make_unique<OutputFeed>(spec.channels, spec.samples, mixer_hooks, mixer_clock);
-  KILN_LOG_INFO(Category(),
-                "Audio output: SDL driver {}, {} channels at {} Hz, a device period of {} frames, "
-                "{} frames ({} ms) rendered ahead",
-                calls_.current_driver(), spec.channels, spec.freq, spec.samples,
-                feed_->lead_frames(), feed_->lead_frames() * 1000 / kSampleRate);
+  if (heard_) {
+    KILN_LOG_INFO(Category(),
+                  "Audio output: SDL driver {}, {} channels at {} Hz, a device period of {} "
+                  "frames, {} frames ({} ms) rendered ahead",
+                  calls_.current_driver(), spec.channels, spec.freq, spec.samples,
+                  feed_->lead_frames(), feed_->lead_frames() * 1000 / kSampleRate);
+  }
   return true;
 }
 
@@ -65,13 +68,18 @@ SDLDeviceOutput::~SDLDeviceOutput() {
 
 void SDLDeviceOutput::Start(RenderPipeline* pipeline) {
   feed_->Start(pipeline);
-  reporter_ = std::make_unique<DropoutReporter>(feed_->dropouts(), feed_->mixer_priority());
+  reporter_ = std::make_unique<DropoutReporter>(heard_ ? &feed_->dropouts() : nullptr,
+                                                feed_->mixer_priority());
   calls_.pause(device_, 0);
 }
 
 void SDLDeviceOutput::LogRunTotals() {
   feed_->mixer_priority().ReportLeft();
-  feed_->dropouts().LogTotal();
+  if (heard_) {
+    feed_->dropouts().LogTotal();
+  } else if (!no_device_logged_.exchange(true)) {
+    KILN_LOG_INFO(Category(), "This run had no sound device: its sound was mixed and not played");
+  }
 }
 
 void SDLCALL SDLDeviceOutput::Callback(void* userdata, Uint8* stream, int length) {

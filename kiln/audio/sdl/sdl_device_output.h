@@ -2,9 +2,11 @@
 // lock-free ring. The device is opened with the period its hardware really has, and the
 // feed's lead follows that period. The device callback only pops from the ring: it never
 // takes a lock, and it plays silence (a counted dropout) when the mixer falls behind; an
-// ordinary thread reports the dropouts, and the mixer leaving real-time priority.
+// ordinary thread reports the dropouts of a device a player hears, and the mixer leaving
+// real-time priority.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -41,7 +43,8 @@ class SDLDeviceOutput {
   void Start(RenderPipeline* pipeline);
 
   // Warns that the mixer left its priority if that is not reported yet, and logs the
-  // dropouts counted so far, once.
+  // dropouts counted so far once; on SDL's dummy driver, which no one hears, that the run
+  // had no sound device.
   void LogRunTotals();
 
  private:
@@ -51,6 +54,9 @@ class SDLDeviceOutput {
 
   const SDLDeviceCalls calls_;
   SDL_AudioDeviceID device_ = 0;
+  // Whether a player can hear the device: its dropouts are reported only then.
+  bool heard_ = false;
+  std::atomic<bool> no_device_logged_{false};  // the totals of a device no one hears
   // Made once the device's format is known; the device stays paused until Start.
   std::unique_ptr<OutputFeed> feed_;
   std::unique_ptr<DropoutReporter> reporter_;  // from Start on
