@@ -13,7 +13,7 @@ constexpr auto kReportInterval = std::chrono::milliseconds(250);
 
 }  // namespace
 
-DropoutReporter::DropoutReporter(DropoutCounter& counter, MixerPriority& mixer_priority)
+DropoutReporter::DropoutReporter(DropoutCounter* counter, MixerPriority& mixer_priority)
     : counter_(counter), mixer_priority_(mixer_priority), thread_([this] { Loop(); }) {}
 
 DropoutReporter::~DropoutReporter() {
@@ -29,7 +29,9 @@ void DropoutReporter::Loop() {
   SetCurrentThreadName("audio dropouts");
   std::unique_lock lock(mutex_);
   while (!stop_.wait_for(lock, kReportInterval, [this] { return stopping_; })) {
-    counter_.ReportEndedRuns(DropoutCounter::Clock::now());
+    if (counter_ != nullptr) {
+      counter_->ReportEndedRuns(DropoutCounter::Clock::now());
+    }
     mixer_priority_.ReportLeft();
   }
 }

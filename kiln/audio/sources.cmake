@@ -12,6 +12,7 @@ list(APPEND KILN_SOURCES
   audio/sample_ring.cpp
   audio/thread_cpu_clock.cpp
   audio/wav_capture.cpp
+  audio/sdl/device_opening.cpp
   audio/sdl/sdl_audio_system.cpp
   audio/sdl/sdl_device_output.cpp
   audio/sdl/server_buffer.cpp

@@ -1,6 +1,5 @@
 // The runtime's audio back end: the ring the device callback reads, the stereo downmix,
 // WAV captures, and the device, game-time and manual clocks.
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -13,27 +12,13 @@
 #include "kiln/audio/sdl/sdl_audio_system.h"
 #include "kiln/audio/wav_capture.h"
 #include "kiln/chrono/frame_clock.h"
+#include "output_test_support.h"
 #include "tests/support/hang_guard.h"
 
 namespace kiln::audio {
 namespace {
 
-// Counts what it is asked for and plays a ramp on front left.
-class CountingSource final : public AudioSource {
- public:
-  void Render(float* interleaved, uint32_t sample_count) override {
-    for (uint32_t i = 0; i < sample_count; ++i) {
-      std::fill_n(interleaved + i * kMasterChannelCount, kMasterChannelCount, 0.0f);
-      interleaved[i * kMasterChannelCount + kFrontLeft] =
-          static_cast<float>(rendered_.load() + i) / 65536.0f;
-    }
-    rendered_ += sample_count;
-  }
-  uint64_t rendered() const { return rendered_.load(); }
-
- private:
-  std::atomic<uint64_t> rendered_{0};
-};
+using testing::CountingSource;
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);

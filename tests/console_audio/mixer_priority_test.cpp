@@ -166,7 +166,7 @@ class RealTimeMix {
       : source_(source_cost),
         pipeline_(kChannels, nullptr),
         feed_(kChannels, kPeriod, {.cost_percent = hook_percent}),
-        reporter_(feed_.dropouts(), feed_.mixer_priority()) {
+        reporter_(&feed_.dropouts(), feed_.mixer_priority()) {
     pipeline_.SetSource(&source_);
     feed_.Start(&pipeline_);
     device_ = std::thread([this] {

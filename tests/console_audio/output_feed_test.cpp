@@ -12,7 +12,9 @@
 #include "kiln/audio/dropout_counter.h"
 #include "kiln/audio/output_feed.h"
 #include "kiln/audio/sdl/sdl_audio_system.h"
+#include "kiln/base/filesystem.h"
 #include "output_test_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace kiln::audio {
 namespace {
@@ -164,9 +166,14 @@ TEST(OutputFeedTest, TheMixerThreadFeedsARealTimeDevice) {
   EXPECT_EQ(listener.played() + listener.silent_frames(), 120 * kPeriod);
 }
 
-// Through SDL's dummy driver, which plays in real time (SDL_AUDIODRIVER=dummy for this
-// program): what the output says at start, and the figure it logs at shut-down, once.
+// Through SDL's disk driver, which plays in real time into a file (SDL's dummy driver
+// plays to no one, so its dropouts are not reported): what the output says at start, and
+// the figure it logs at shut-down, once.
 TEST(OutputFeedTest, TheDeviceClockLogsItsDropoutsAtShutDown) {
+  const std::string played =
+      (kiln::filesystem::GetExecutableFolder() / "output_feed_disk_audio.raw").string();
+  starvane::testing::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  starvane::testing::ScopedEnv file("SDL_DISKAUDIOFILE", played.c_str());
   AudioLog log;
   sdl::SDLAudioOptions options;
   options.mixer_hooks.stall = milliseconds(120);
@@ -176,11 +183,10 @@ TEST(OutputFeedTest, TheDeviceClockLogsItsDropoutsAtShutDown) {
   std::this_thread::sleep_for(milliseconds(2300));
   system->LogRunTotals();
   system.reset();
-  EXPECT_EQ(
-      log.Matching("^info Audio output: SDL driver dummy, [26] channels at 48000 Hz, a device "
-                   "period of 1024 frames, 2304 frames \\(48 ms\\) rendered ahead$")
-          .size(),
-      1u);
+  EXPECT_EQ(log.Matching("^info Audio output: SDL driver disk, [26] channels at 48000 Hz, a device "
+                         "period of 1024 frames, 2304 frames \\(48 ms\\) rendered ahead$")
+                .size(),
+            1u);
   EXPECT_EQ(log.Matching("^info The audio mixer thread runs at (real-time|raised|normal) priority")
                 .size(),
             1u);

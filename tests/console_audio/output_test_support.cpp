@@ -29,6 +29,15 @@ void RampSource::Render(float* interleaved, uint32_t sample_count) {
   }
 }
 
+void CountingSource::Render(float* interleaved, uint32_t sample_count) {
+  for (uint32_t i = 0; i < sample_count; ++i) {
+    std::fill_n(interleaved + i * kMasterChannelCount, kMasterChannelCount, 0.0f);
+    interleaved[i * kMasterChannelCount + kFrontLeft] =
+        static_cast<float>(rendered_.load() + i) / 65536.0f;
+  }
+  rendered_ += sample_count;
+}
+
 void RampListener::Play(const float* interleaved, uint32_t frames, uint32_t channels) {
   for (uint32_t i = 0; i < frames; ++i) {
     const float sample = interleaved[i * channels];

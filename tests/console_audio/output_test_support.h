@@ -3,6 +3,7 @@
 // device that plays on it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,16 @@ class RampSource final : public AudioSource {
  private:
   SimulatedDevice* device_;
   uint32_t next_ = 0;
+};
+
+// Counts what it is asked for, from any thread, and plays a ramp on front left.
+class CountingSource final : public AudioSource {
+ public:
+  void Render(float* interleaved, uint32_t sample_count) override;
+  uint64_t rendered() const { return rendered_.load(); }
+
+ private:
+  std::atomic<uint64_t> rendered_{0};
 };
 
 // Follows the ramp through what a device plays: every frame that is not silence must be

@@ -32,8 +32,13 @@ class FakeDevice {
   SimulatedDevice& clock() { return clock_; }
   const RampListener& listener() const { return listener_; }
 
+  // One driver, heard by a player, that always starts.
   SDLDeviceCalls Calls() {
     SDLDeviceCalls calls;
+    calls.drivers = [] { return std::vector<std::string>{"fake"}; };
+    calls.start = [](const char*) { return 0; };
+    calls.stop = [] {};
+    calls.current_driver = [] { return "fake"; };
     calls.open = [this](const SDL_AudioSpec& desired, SDL_AudioSpec* obtained,
                         int allowed_changes) -> SDL_AudioDeviceID {
       *obtained = desired;

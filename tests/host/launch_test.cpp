@@ -22,9 +22,10 @@ using testing::kHeadless;
 using ::testing::Not;
 using testing::ProgramSandbox;
 
-// The audio device's totals, logged as every run that played through one ends.
-constexpr const char* kDeviceTotals =
-    R"(\[audio\] \[info\] The audio device ran dry [0-9]+ times in this run)";
+// The audio back end's totals, logged as every paced run ends; on SDL's dummy driver,
+// which these runs play on, they say the run had no sound device.
+constexpr const char* kAudioTotals =
+    R"(\[audio\] \[info\] This run had no sound device: its sound was mixed and not played)";
 
 std::filesystem::path BuiltGameData() {
   return kiln::filesystem::GetExecutableFolder() / "gamedata";
@@ -87,9 +88,9 @@ TEST(Launch, TitleRunsUntilTheWindowCloses) {
   EXPECT_THAT(log, Not(HasSubstr("[error]")));
 }
 
-// Closing ends the process without running destructors: the audio device's dropout total
-// is logged on the way out. A paced run plays through a device (SDL's dummy driver here).
-TEST(Launch, ClosingTheWindowLogsTheAudioDevicesDropoutTotal) {
+// Closing ends the process without running destructors: the audio back end's totals are
+// logged on the way out. A paced run plays through a device (SDL's dummy driver here).
+TEST(Launch, ClosingTheWindowLogsTheAudioTotals) {
   ProgramSandbox sandbox;
   auto result = sandbox.Run({"--game_data_root=" + BuiltGameData().string(),
                              "--gpu_plugin=", "--log_file=run.log", "--kiln_exit_after_frames=10"},
@@ -98,7 +99,7 @@ TEST(Launch, ClosingTheWindowLogsTheAudioDevicesDropoutTotal) {
   const std::string log = sandbox.ReadFile("run.log");
   const size_t terminated = log.find("Title terminated; hard-exiting process.");
   ASSERT_NE(terminated, std::string::npos) << log;
-  EXPECT_THAT(log.substr(terminated), ContainsRegex(kDeviceTotals));
+  EXPECT_THAT(log.substr(terminated), ContainsRegex(kAudioTotals));
 }
 
 // A paced run with its per-frame lines on standard error, for a test that acts on it.
@@ -116,7 +117,7 @@ bool WaitForFrame(const ProgramSandbox& sandbox, int frame) {
 
 // However the system asks the run to end (SIGTERM; SIGINT, as Ctrl+C sends it; SIGHUP, as
 // a closed terminal sends it), it ends through the closing path with exit code 0: the title
-// terminated, then the audio device's totals.
+// terminated, then the audio back end's totals.
 TEST(Launch, TheSystemsSignalsEndTheRunThroughTheClosingPath) {
   struct Case {
     int signal;
@@ -138,7 +139,7 @@ TEST(Launch, TheSystemsSignalsEndTheRunThroughTheClosingPath) {
     ASSERT_NE(closing, std::string::npos) << log;
     const size_t terminated = log.find("Title terminated; hard-exiting process.", closing);
     ASSERT_NE(terminated, std::string::npos) << log;
-    EXPECT_THAT(log.substr(terminated), ContainsRegex(kDeviceTotals));
+    EXPECT_THAT(log.substr(terminated), ContainsRegex(kAudioTotals));
   }
 }
 
@@ -160,7 +161,7 @@ TEST(Launch, AHangUpEndsARunWhoseStandardErrorLostItsReader) {
   const std::string log = sandbox.ReadFile("run.log");
   const size_t closing = log.find("[core] [info] SIGHUP: the terminal hung up, shutting down...");
   ASSERT_NE(closing, std::string::npos) << log;
-  EXPECT_THAT(log.substr(closing), ContainsRegex(kDeviceTotals));
+  EXPECT_THAT(log.substr(closing), ContainsRegex(kAudioTotals));
 }
 
 // The run's end is bounded: an end that stalls (here its step that stops the title) is cut

@@ -157,7 +157,7 @@ class XWindowTest : public testing::XServerTest {
   }
 
   // The run, ended by what the test did to its display, ended through its own way out:
-  // exit code 1, `line` logged and then the audio device's totals, and neither Xlib's
+  // exit code 1, `line` logged and then the audio back end's totals, and neither Xlib's
   // exit nor a sanitizer said anything.
   void ExpectTheRunEndedWithOne(const std::string& line) {
     const auto result = sandbox_.Wait();
@@ -166,7 +166,7 @@ class XWindowTest : public testing::XServerTest {
     const size_t said = log.find("[ui] [error] " + line);
     ASSERT_NE(said, std::string::npos) << log;
     EXPECT_THAT(log.substr(said),
-                ContainsRegex("The audio device ran dry [0-9]+ times in this run"));
+                ContainsRegex("This run had no sound device: its sound was mixed and not played"));
     for (const char* report :
          {"Sanitizer", "runtime error:", "X connection to", "X Error of failed request"}) {
       EXPECT_THAT(result.err, Not(HasSubstr(report)));

@@ -2,11 +2,12 @@
 // lock-free ring. The device is opened with the period its hardware really has, and the
 // feed's lead follows that period. The device callback only pops from the ring: it never
 // takes a lock, and it plays silence (a counted dropout) when the mixer falls behind; an
-// ordinary thread reports the dropouts, and the mixer leaving real-time priority.
+// ordinary thread reports the dropouts of a device a player hears, and the mixer leaving
+// real-time priority.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include <SDL.h>
@@ -15,27 +16,16 @@
 #include "kiln/audio/mixer_clock.h"
 #include "kiln/audio/output_feed.h"
 #include "kiln/audio/render_pipeline.h"
+#include "kiln/audio/sdl/sdl_device_calls.h"
 
 namespace kiln::audio::sdl {
 
-// The calls the output makes on its device: SDL's own, or a test's stand-in device.
-struct SDLDeviceCalls {
-  // SDL_OpenAudioDevice on the default output device.
-  std::function<SDL_AudioDeviceID(const SDL_AudioSpec& desired, SDL_AudioSpec* obtained,
-                                  int allowed_changes)>
-      open = [](const SDL_AudioSpec& desired, SDL_AudioSpec* obtained, int allowed_changes) {
-        return SDL_OpenAudioDevice(nullptr, 0, &desired, obtained, allowed_changes);
-      };
-  std::function<void(SDL_AudioDeviceID device, int pause_on)> pause = &SDL_PauseAudioDevice;
-  std::function<void(SDL_AudioDeviceID device)> close = &SDL_CloseAudioDevice;
-};
-
 class SDLDeviceOutput {
  public:
-  // Opens the default device with 6 or 2 channels; when none opens, falls back to SDL's
-  // dummy driver. Returns null (after logging) only when not even that opens.
-  // `mixer_hooks` are the feed's test hooks; `calls` and `mixer_clock` let a test stand in
-  // a device and the time of its own.
+  // Opens a device with 6 or 2 channels (device_opening.h), SDL's dummy driver where none
+  // opens. Returns null (after logging) only when not even that opens. `mixer_hooks` are
+  // the feed's test hooks; `calls` and `mixer_clock` let a test stand in drivers, a device
+  // and the time of its own.
   static std::unique_ptr<SDLDeviceOutput> Open(const MixerTestHooks& mixer_hooks,
                                                SDLDeviceCalls calls = {},
                                                MixerClock& mixer_clock = RealMixerClock());
@@ -53,20 +43,20 @@ class SDLDeviceOutput {
   void Start(RenderPipeline* pipeline);
 
   // Warns that the mixer left its priority if that is not reported yet, and logs the
-  // dropouts counted so far, once.
+  // dropouts counted so far once; on SDL's dummy driver, which no one hears, that the run
+  // had no sound device.
   void LogRunTotals();
 
  private:
   explicit SDLDeviceOutput(SDLDeviceCalls calls) : calls_(std::move(calls)) {}
   bool OpenDevice(const MixerTestHooks& mixer_hooks, MixerClock& mixer_clock);
-  SDL_AudioDeviceID OpenWithChannels(uint8_t channels, int allowed_changes,
-                                     SDL_AudioSpec* obtained);
-  SDL_AudioDeviceID OpenSixOrStereo(SDL_AudioSpec* obtained);
   static void SDLCALL Callback(void* userdata, Uint8* stream, int length);
 
   const SDLDeviceCalls calls_;
   SDL_AudioDeviceID device_ = 0;
-  bool subsystem_counted_ = false;
+  // Whether a player can hear the device: its dropouts are reported only then.
+  bool heard_ = false;
+  std::atomic<bool> no_device_logged_{false};  // the totals of a device no one hears
   // Made once the device's format is known; the device stays paused until Start.
   std::unique_ptr<OutputFeed> feed_;
   std::unique_ptr<DropoutReporter> reporter_;  // from Start on

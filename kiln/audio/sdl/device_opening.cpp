@@ -1,0 +1,163 @@
+#include "kiln/audio/sdl/device_opening.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "kiln/audio/audio_system.h"
+#include "kiln/audio/sdl/server_buffer.h"
+#include "kiln/base/string_util.h"
+#include "kiln/logging/logging.h"
+
+namespace kiln::audio::sdl {
+namespace {
+
+constexpr const char* kDummyDriver = "dummy";
+
+// SDL starts these two only when they are named, and neither plays to anyone: disk writes
+// a file, dummy plays nothing.
+bool NamedOnly(std::string_view driver) {
+  return driver == "disk" || driver == kDummyDriver;
+}
+
+struct Layout {
+  uint8_t channels;  // 0: SDL's default count
+  int allowed_changes;
+  const char* name;
+};
+
+// Each lets the device keep a period of its own, which the feed follows.
+constexpr Layout kLayouts[] = {
+    {kMasterChannelCount, SDL_AUDIO_ALLOW_SAMPLES_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE,
+     "six channels"},
+    {2, SDL_AUDIO_ALLOW_SAMPLES_CHANGE, "stereo"},
+    {0, SDL_AUDIO_ALLOW_SAMPLES_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE,
+     "the device's own layout"},
+};
+
+uint32_t Category() {
+  return KILN_LOG_CATEGORY("audio");
+}
+
+// SDL's reason, with the driver's name in front unless it has it already ("ALSA: ...").
+std::string Reason(std::string_view driver, std::string_view why) {
+  if (why.size() >= driver.size() &&
+      string::ascii_equal_case(why.substr(0, driver.size()), driver)) {
+    return std::string(why);
+  }
+  return fmt::format("{}: {}", driver, why);
+}
+
+// A layout that gave no device the mix plays, and why.
+struct Failure {
+  const char* layout;
+  std::string why;
+};
+
+// On the driver SDL's audio runs on, the first layout that opens with 2 or 6 channels, the
+// ones the mix is converted to; none where none does. Each layout that fails goes to
+// `failures`, in turn.
+SDL_AudioDeviceID OpenOnDriver(const SDLDeviceCalls& calls, SDL_AudioSpec desired,
+                               SDL_AudioSpec* obtained, std::vector<Failure>* failures) {
+  for (const Layout& layout : kLayouts) {
+    desired.channels = layout.channels;
+    const SDL_AudioDeviceID device = calls.open(desired, obtained, layout.allowed_changes);
+    if (device == 0) {
+      failures->push_back({layout.name, SDL_GetError()});
+      continue;
+    }
+    if (obtained->channels == kMasterChannelCount || obtained->channels == 2) {
+      return device;
+    }
+    calls.close(device);
+    failures->push_back(
+        {layout.name,
+         fmt::format("the mix plays on 2 or 6 channels, the device has {}", obtained->channels)});
+  }
+  return 0;
+}
+
+// On the driver SDL's audio has just started on, a device a player hears, with the layouts
+// that failed before it logged; where none opens, adds why to `reasons` and stops SDL's
+// audio.
+OpenedDevice OpenHeard(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
+                       uint32_t lead_milliseconds, std::vector<std::string>* reasons) {
+  const std::string driver = calls.current_driver();
+  RequestServerBuffer(driver, lead_milliseconds);
+  OpenedDevice opened{.heard = true};
+  std::vector<Failure> failures;
+  opened.id = OpenOnDriver(calls, desired, &opened.spec, &failures);
+  if (opened.id == 0) {
+    reasons->push_back(Reason(driver, failures.back().why));
+    calls.stop();
+    return opened;
+  }
+  for (const Failure& failure : failures) {
+    KILN_LOG_INFO(Category(), "SDL driver {} could not play {} ({})", driver, failure.layout,
+                  failure.why);
+  }
+  return opened;
+}
+
+// SDL's dummy driver, started, keeps the mixer's time.
+OpenedDevice OpenDummy(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired) {
+  OpenedDevice opened;
+  std::vector<Failure> failures;
+  opened.id = OpenOnDriver(calls, desired, &opened.spec, &failures);
+  if (opened.id == 0) {
+    KILN_LOG_ERROR(Category(),
+                   "SDL's dummy driver did not open a device ({}): the sound is not mixed",
+                   failures.back().why);
+    calls.stop();
+  }
+  return opened;
+}
+
+}  // namespace
+
+OpenedDevice OpenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
+                             uint32_t lead_milliseconds) {
+  std::vector<std::string> reasons;
+  const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  if (chosen != nullptr && *chosen != '\0') {
+    if (calls.start(nullptr) != 0) {
+      reasons.emplace_back(SDL_GetError());
+    } else if (std::string_view(calls.current_driver()) == kDummyDriver) {
+      KILN_LOG_INFO(Category(), "The game runs without sound, as SDL_AUDIODRIVER={} asks", chosen);
+      return OpenDummy(calls, desired);
+    } else if (OpenedDevice opened = OpenHeard(calls, desired, lead_milliseconds, &reasons);
+               opened.id != 0) {
+      return opened;
+    }
+  } else {
+    for (const std::string& driver : calls.drivers()) {
+      if (NamedOnly(driver) || calls.start(driver.c_str()) != 0) {
+        continue;
+      }
+      if (OpenedDevice opened = OpenHeard(calls, desired, lead_milliseconds, &reasons);
+          opened.id != 0) {
+        if (!reasons.empty()) {
+          KILN_LOG_INFO(Category(), "The sound drivers tried first opened no device ({})",
+                        fmt::join(reasons, "; "));
+        }
+        return opened;
+      }
+    }
+    if (reasons.empty()) {
+      reasons.emplace_back("none of SDL's sound drivers started");
+    }
+  }
+  KILN_LOG_WARN(Category(), "No sound device could be opened ({}): the game runs without sound",
+                fmt::join(reasons, "; "));
+  if (calls.start(kDummyDriver) != 0) {
+    KILN_LOG_ERROR(Category(), "SDL's dummy driver did not start ({}): the sound is not mixed",
+                   SDL_GetError());
+    return {};
+  }
+  return OpenDummy(calls, desired);
+}
+
+}  // namespace kiln::audio::sdl

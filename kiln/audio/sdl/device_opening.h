@@ -1,0 +1,32 @@
+// Finds the device the output plays on. Where the user chose no driver (SDL_AUDIODRIVER),
+// SDL's drivers are tried in SDL's order, each one that starts until a device opens; a
+// driver the user chose is tried alone. On each, the default device is asked for six
+// channels (the master mix as it is), then stereo (the downmix, which SDL converts to the
+// device's own layout), then SDL's default channel count in whatever layout the device has;
+// a device is kept where it plays 2 or 6 channels. Where nothing opens, SDL's dummy driver
+// keeps the mixer's time, and the log says in words that the game runs without sound and
+// why.
+#pragma once
+
+#include <cstdint>
+
+#include <SDL.h>
+
+#include "kiln/audio/sdl/sdl_device_calls.h"
+
+namespace kiln::audio::sdl {
+
+struct OpenedDevice {
+  SDL_AudioDeviceID id = 0;  // 0: not even SDL's dummy driver opened
+  SDL_AudioSpec spec{};      // what it plays
+  bool heard = false;        // false on SDL's dummy driver, which plays to no one
+};
+
+// `desired` holds the rate, format, period and callback; the channels are chosen here. A
+// sound server is asked to buffer `lead_milliseconds` (server_buffer.h). SDL's audio stays
+// started on the driver of the device returned, for `calls.stop` to end once the device is
+// closed; where none opens, it is stopped.
+OpenedDevice OpenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
+                             uint32_t lead_milliseconds);
+
+}  // namespace kiln::audio::sdl
