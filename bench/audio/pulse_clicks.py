@@ -118,7 +118,8 @@ class Server:
         shutil.rmtree(self.folder, ignore_errors=True)
         self.folder.mkdir(parents=True)
         # The plug-in's hook makes ALSA's default pcm PulseAudio's, but SDL opens six
-        # channels as `surround51`, which nothing defines then.
+        # channels as `surround51`, which nothing defines then; the program would fall back
+        # to stereo, and the measurement plays the six channels the game mixes.
         (self.folder / ".asoundrc").write_text("pcm.!surround51 { type pulse }\n")
         self.process = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
