@@ -27,6 +27,7 @@ using fixture::kMarkerView;
 using fixture::Noise;
 using fixture::Sizes;
 using fixture::StoreFileTest;
+using fixture::With;
 using ::testing::HasSubstr;
 
 // Makes a file immutable, so that not even root can rename it, while this lives; not set
@@ -194,10 +195,8 @@ TEST_F(StoreFileTest, AStoreThatCannotBeMovedWholeIsLeftAsFound) {
 // A store SQLite reads whole, whatever its database file holds, is not damaged.
 TEST_F(StoreFileTest, AStoreReadWholeIsKeptAsItIs) {
   const Files run = RunLeftFiles();
-  Files noise = run;
-  noise[""] = Noise(4096);
-  Files bad_shm = run;
-  bad_shm["-shm"] = "xyz";
+  const Files noise = With(run, "", Noise(4096));
+  const Files bad_shm = With(run, "-shm", "xyz");
   const Files uncommitted = RunLeftFiles(
       "PRAGMA cache_size = 1; BEGIN; CREATE TABLE filler(data);"
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"

@@ -30,6 +30,11 @@ std::string Noise(size_t size) {
   return noise;
 }
 
+Files With(Files files, const std::string& suffix, std::string bytes) {
+  files[suffix] = std::move(bytes);
+  return files;
+}
+
 std::string InChild(const std::function<std::string()>& body) {
   int answer[2];
   if (pipe(answer) != 0) {

@@ -26,6 +26,8 @@ inline constexpr int64_t kMarker = 7770123;
 std::string Sizes(const Files& files);
 // `size` bytes that are no database.
 std::string Noise(size_t size);
+// `files` with the file of `suffix` holding `bytes`.
+Files With(Files files, const std::string& suffix, std::string bytes);
 
 // Runs `body` in a child process of its own (for what may not touch the test program, such
 // as a limit on file sizes or another user); the text it answers, "" when all went well.

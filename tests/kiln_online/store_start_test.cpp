@@ -32,6 +32,7 @@ using fixture::kMarkerView;
 using fixture::Noise;
 using fixture::Sizes;
 using fixture::StoreFileTest;
+using fixture::With;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -136,21 +137,10 @@ TEST_F(StoreFileTest, JudgingLeavesTheFilesAsFound) {
   } cases[] = {
       {"as a run leaves them", run, FileState::kReady},
       {"without the -shm", no_shm, FileState::kReady},
-      {"a database file of noise beside a WAL that holds every page",
-       [&run] {
-         Files files = run;
-         files[""] = Noise(4096);
-         return files;
-       }(),
+      {"a database file of noise beside a WAL that holds every page", With(run, "", Noise(4096)),
        FileState::kReady},
       {"a damaged frame before the commits", damaged, FileState::kDamaged},
-      {"an empty database file beside its WAL",
-       [&run] {
-         Files files = run;
-         files[""].clear();
-         return files;
-       }(),
-       FileState::kDamaged},
+      {"an empty database file beside its WAL", With(run, "", ""), FileState::kDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -409,21 +399,9 @@ TEST_F(StoreFileTest, ALinkedStoreIsJudgedWhereItsFilesAre) {
     Files found;
     bool damaged;
   } cases[] = {
-      {"an empty target beside a WAL that holds every page",
-       [&run] {
-         Files files = run;
-         files[""].clear();
-         return files;
-       }(),
-       true},
+      {"an empty target beside a WAL that holds every page", With(run, "", ""), true},
       {"a store", run, false},
-      {"a target of noise beside a WAL that holds every page",
-       [&run] {
-         Files files = run;
-         files[""] = Noise(4096);
-         return files;
-       }(),
-       false},
+      {"a target of noise beside a WAL that holds every page", With(run, "", Noise(4096)), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
