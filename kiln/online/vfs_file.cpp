@@ -30,7 +30,6 @@ std::unique_ptr<VfsFile> VfsFile::Open(const std::string& database, Kind kind, s
           : nullptr;
   if (names == nullptr) {
     *error = database + ": " + (vfs == nullptr ? "SQLite has no file system" : "out of memory");
-    sqlite3_free_filename(names);
     return nullptr;
   }
   std::unique_ptr<VfsFile> file(new VfsFile(vfs, names));
