@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "kiln/online/store_check.h"
+#include "kiln/online/store/judging.h"
 
 extern char** environ;
 
@@ -115,9 +115,11 @@ void BM_Run60Frames(benchmark::State& state, const char* name, uintmax_t wal_byt
 
 void BM_JudgeStore(benchmark::State& state, const char* name, uintmax_t wal_bytes) {
   const std::filesystem::path& folder = Store(name, wal_bytes);
+  namespace store = kiln::online::store;
   for (auto _ : state) {
-    kiln::online::Verdict verdict = kiln::online::JudgeStore(folder / "online.db");
-    if (verdict.state != kiln::online::FileState::kReady) {
+    store::StartWait wait({}, "");
+    store::Verdict verdict = store::JudgeStore(folder / "online.db", wait);
+    if (verdict.state != store::FileState::kReady) {
       state.SkipWithError(("not judged ready: " + verdict.detail).c_str());
       break;
     }

@@ -5,7 +5,7 @@
 
 #include "kiln/logging/logging.h"
 #include "kiln/online/gamertag.h"
-#include "kiln/online/run_lock.h"
+#include "kiln/online/store/run_lock.h"
 
 namespace kiln::online {
 namespace {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kiln/online/sqlite_db.h"
+#include "kiln/online/store/start_wait.h"
 
 namespace kiln::online {
 
@@ -54,20 +55,27 @@ struct RatingRow {
   std::string gamertag;
 };
 
+namespace store {
+class Opener;
 class RunLock;
+}  // namespace store
 
 class OnlineStore {
  public:
   // The store in `folder`/online.db (or the file that link leads to), made when missing,
-  // held under the runs' lock (run_lock.h) while open. A store whose saved data opening it
-  // would lose (a file that is not a database, fails its check or lacks tables, a WAL
-  // beside an empty database file or one SQLite would not read whole) is set aside, its
-  // files renamed as found to online.db.damaged-<UTC time> with their endings, for a
-  // fresh one. One that cannot be judged (another program holds it, a read fails) is used
-  // as it is. A newer schema, a folder or file that cannot be written or a set that cannot
-  // be moved whole leaves the files alone and keeps the store in memory. Each of these is
-  // one logged line, and what costs the player saved data is in the notice too.
-  static std::unique_ptr<OnlineStore> OpenFolder(const std::filesystem::path& folder);
+  // held under the runs' lock (store/run_lock.h) while open. The run judges it unless
+  // another run of the game has it open after judging it. A store whose saved data opening
+  // it would lose (a file that is not a database, fails its check or lacks tables, a WAL or
+  // journal beside an empty database file or a WAL SQLite would not read whole) is set
+  // aside, its files renamed as found to online.db.damaged-<UTC time> with their endings,
+  // for a fresh one. One that cannot be judged (another program has it open, a read fails,
+  // too little memory, a hot rollback journal) is used as it is. Another run starting on it
+  // or another program holding it locked is waited for (`waits`). A newer schema, a folder
+  // or file that cannot be written, a holder that does not let go or a set that cannot be
+  // moved whole leaves the files alone and keeps the store in memory. Each of these is one
+  // logged line, and what costs the player saved data is in the notice too.
+  static std::unique_ptr<OnlineStore> OpenFolder(const std::filesystem::path& folder,
+                                                 const store::StartWaits& waits = {});
   static std::unique_ptr<OnlineStore> OpenInMemory();
   ~OnlineStore();
 
@@ -102,14 +110,14 @@ class OnlineStore {
 
  private:
   OnlineStore(std::string name, std::string notice);
-  friend class StoreOpener;
+  friend class store::Opener;
 
   // Runs `body` in one immediate transaction; false (logged, rolled back) on failure.
   template <typename Body>
   bool InTransaction(const char* what, Body body);
   void ReportBadRow(const char* table, int64_t rowid, const std::string& fault);
 
-  std::unique_ptr<RunLock> run_lock_;  // let go after the connection closes
+  std::unique_ptr<store::RunLock> run_lock_;  // let go after the connection closes
   SqliteDb db_;
   std::string name_;
   std::string notice_;

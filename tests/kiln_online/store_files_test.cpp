@@ -138,6 +138,14 @@ TEST_F(StoreFileTest, ADamagedStoreIsSetAsideWholeAsFound) {
        "the header of its WAL is damaged"},
       {"a WAL with a damaged frame before its commits",
        with([](Files& f) { f["-wal"][32 + 24 + 100] ^= 0x5a; }), "past a damaged frame"},
+      {"a rollback journal beside an empty database file", with([](Files& f) {
+         f[""].clear();
+         f["-journal"] = Noise(512);
+       }),
+       "the database file is empty while its WAL holds"},
+      {"a rollback journal without its database file",
+       {{"-journal", Noise(512)}},
+       "the database file is missing while its rollback journal holds 512 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +156,7 @@ TEST_F(StoreFileTest, ADamagedStoreIsSetAsideWholeAsFound) {
       continue;
     }
     std::string set = aside[0].string();
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
       if (set.ends_with(suffix)) {
         set.resize(set.size() - std::strlen(suffix));
       }

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "kiln/logging/logging.h"
+#include "tests/support/hang_guard.h"
 
 namespace kiln::online::fixture {
 
@@ -63,17 +64,39 @@ std::string InChild(const std::function<std::string()>& body) {
   return said;
 }
 
+std::string LogText::Text() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return text_;
+}
+
+void LogText::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  text_.clear();
+}
+
+bool LogText::Await(const std::string& words) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return logged_.wait_for(lock, starvane::testing::HangGuard(),
+                          [&] { return text_.find(words) != std::string::npos; });
+}
+
+void LogText::sink_it_(const spdlog::details::log_msg& message) {
+  spdlog::memory_buf_t line;
+  formatter_->format(message, line);
+  text_.append(line.data(), line.size());
+  logged_.notify_all();
+}
+
 void StoreFileTest::SetUp() {
   folder_ = std::filesystem::path(STARVANE_TEST_OUTPUT) / "files" /
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
-  sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(log_);
-  AddSink(sink_);
+  AddSink(log_);
 }
 
 void StoreFileTest::TearDown() {
-  RemoveSink(sink_);
+  RemoveSink(log_);
 }
 
 void StoreFileTest::WriteBytes(const std::string& bytes) const {
@@ -105,7 +128,7 @@ std::vector<std::filesystem::path> StoreFileTest::SetAsideFiles(
 
 Files StoreFileTest::ReadFiles(const std::string& base) {
   Files files;
-  for (const char* suffix : {"", "-wal", "-shm"}) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
     std::ifstream in(base + suffix, std::ios::binary | std::ios::ate);
     if (in) {
       std::string& bytes = files[suffix];
@@ -135,14 +158,38 @@ Files StoreFileTest::RunLeftFiles(const std::string& then) {
   sqlite3_close(other);
   store.reset();
   std::filesystem::remove_all(run);
-  log_.str("");
+  log_->Clear();
+  return files;
+}
+
+Files StoreFileTest::LongWalFiles() {
+  const std::filesystem::path made = folder_ / "long";
+  auto store = OnlineStore::OpenFolder(made);
+  const ViewRating marker{kMarkerView, kMarker};
+  EXPECT_TRUE(store->WriteRatings(kLocalUserXuid, {&marker, 1}));
+  store.reset();
+  const std::string file = (made / kStoreFileName).string();
+  sqlite3* writer = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+  const auto exec = [writer](const char* sql) {
+    EXPECT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(writer);
+  };
+  exec("PRAGMA wal_autocheckpoint = 0; PRAGMA synchronous = OFF; CREATE TABLE filler(data)");
+  while (std::filesystem::file_size(file + "-wal") < (17u << 20)) {
+    exec("INSERT INTO filler VALUES(randomblob(12000))");
+  }
+  Files files = ReadFiles(file);  // before a close would checkpoint it
+  sqlite3_close(writer);
+  std::filesystem::remove_all(made);
+  log_->Clear();
   return files;
 }
 
 void StoreFileTest::EmptyFolder() {
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
-  log_.str("");
+  log_->Clear();
 }
 
 std::unique_ptr<OnlineStore> StoreFileTest::OpenFound(const Files& found) {

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/sinks/base_sink.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,12 @@
 
 namespace kiln::online::fixture {
 
-using Files = std::map<std::string, std::string>;  // bytes by suffix: "", "-wal", "-shm"
+using Files = std::map<std::string, std::string>;  // bytes by suffix: "", "-wal", ...
 
 inline constexpr uint32_t kMarkerView = 7;
 inline constexpr int64_t kMarker = 7770123;
+// What a run that keeps its saves in memory says.
+inline constexpr const char* kNotSaved = "will not be saved";
 
 // "suffix: bytes" of each file, for a message.
 std::string Sizes(const Files& files);
@@ -29,9 +32,40 @@ std::string Noise(size_t size);
 // `files` with the file of `suffix` holding `bytes`.
 Files With(Files files, const std::string& suffix, std::string bytes);
 
+// Collects what went wrong in a child process, to answer it.
+class Faults {
+ public:
+  void Expect(bool holds, const std::string& what) {
+    if (!holds) {
+      said_ += what + "; ";
+    }
+  }
+  const std::string& said() const { return said_; }
+
+ private:
+  std::string said_;
+};
+
 // Runs `body` in a child process of its own (for what may not touch the test program, such
 // as a limit on file sizes or another user); the text it answers, "" when all went well.
 std::string InChild(const std::function<std::string()>& body);
+
+// The log's lines as text, which a thread can wait for while another logs.
+class LogText : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  std::string Text();
+  void Clear();
+  // Waits until the text holds `words`; false where only a hang would wait longer.
+  bool Await(const std::string& words);
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& message) override;
+  void flush_() override {}
+
+ private:
+  std::condition_variable logged_;
+  std::string text_;
+};
 
 class StoreFileTest : public ::testing::Test {
  protected:
@@ -53,15 +87,18 @@ class StoreFileTest : public ::testing::Test {
   // (a run ends without a checkpoint). `then` runs on another connection before they are
   // taken, the store still open.
   Files RunLeftFiles(const std::string& then = {});
+  // A store's files with the marker score and a WAL of 17 MB or more, of commits a few pages
+  // long: enough frames that the judging reads them in runs, on threads of their own where
+  // the process may use two cores or more.
+  Files LongWalFiles();
   void EmptyFolder();
   // The store opened on `found` alone, on disk.
   std::unique_ptr<OnlineStore> OpenFound(const Files& found);
 
-  std::string Log() const { return log_.str(); }
+  std::string Log() const { return log_->Text(); }
 
   std::filesystem::path folder_;
-  std::ostringstream log_;
-  std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+  std::shared_ptr<LogText> log_ = std::make_shared<LogText>();
 };
 
 }  // namespace kiln::online::fixture

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -18,25 +19,36 @@
 
 #include "failing_vfs.h"
 #include "kiln/online/online_store.h"
-#include "kiln/online/store_check.h"
+#include "kiln/online/store/judging.h"
+#include "other_processes.h"
 #include "store_fixture.h"
 
 namespace kiln::online {
 namespace {
 
+using fixture::Exec;
 using fixture::FailingVfs;
+using fixture::Faults;
 using fixture::Files;
 using fixture::InChild;
 using fixture::kMarker;
 using fixture::kMarkerView;
+using fixture::kNotSaved;
 using fixture::Noise;
 using fixture::Sizes;
 using fixture::StoreFileTest;
 using fixture::With;
+using fixture::Writer;
+using store::FileState;
+using store::Verdict;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr const char* kNotSaved = "will not be saved";
+// The judging of the store's files at `file`, as a run judges them.
+Verdict Judge(const std::filesystem::path& file) {
+  store::StartWait wait({}, "");
+  return store::JudgeStore(file, wait);
+}
 
 // The names in `folder`.
 std::set<std::string> Names(const std::filesystem::path& folder) {
@@ -45,82 +57,6 @@ std::set<std::string> Names(const std::filesystem::path& folder) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-// Collects what went wrong in a child process, to answer it.
-class Faults {
- public:
-  void Expect(bool holds, const std::string& what) {
-    if (!holds) {
-      said_ += what + "; ";
-    }
-  }
-  const std::string& said() const { return said_; }
-
- private:
-  std::string said_;
-};
-
-// A process that writes to the store over and over until it is killed, acknowledging each
-// commit with a byte on a pipe.
-class Writer {
- public:
-  using Write = std::function<bool(uint32_t n)>;  // false: the write failed
-
-  explicit Writer(const Write& write) {
-    int acks[2];
-    if (pipe(acks) != 0) {
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(acks[0]);
-      for (uint32_t n = 0;; ++n) {
-        const char ack = 1;
-        if (!write(n) || ::write(acks[1], &ack, 1) != 1) {
-          _exit(1);
-        }
-      }
-    }
-    close(acks[1]);
-    acks_ = acks[0];
-  }
-  ~Writer() { Stop(); }
-
-  // Waits for `count` more commits; false if the writer ended first.
-  bool Await(uint32_t count) {
-    char ack = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (read(acks_, &ack, 1) != 1) {
-        return false;
-      }
-      ++acknowledged_;
-    }
-    return true;
-  }
-  // Kills the writer; the number of commits it acknowledged.
-  uint32_t Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-      for (char ack = 0; read(acks_, &ack, 1) == 1;) {
-        ++acknowledged_;
-      }
-      close(acks_);
-    }
-    return acknowledged_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int acks_ = -1;
-  uint32_t acknowledged_ = 0;
-};
-
-// Runs SQL on a connection of a program that is not the game; false when it fails.
-bool Exec(sqlite3* db, const std::string& sql) {
-  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // The judging reads the files in place and leaves every one of them as it was, adding none.
@@ -148,7 +84,7 @@ TEST_F(StoreFileTest, JudgingLeavesTheFilesAsFound) {
     WriteFiles(c.found);
     const std::set<std::string> names = Names(folder_);
     {
-      const Verdict verdict = JudgeStore(File());
+      const Verdict verdict = Judge(File());
       EXPECT_EQ(verdict.state, c.state) << verdict.detail;
     }
     EXPECT_EQ(Names(folder_), names);
@@ -159,7 +95,7 @@ TEST_F(StoreFileTest, JudgingLeavesTheFilesAsFound) {
   Sql("PRAGMA journal_mode = WAL; CREATE TABLE t(x);");  // closed: the database file alone
   ASSERT_EQ(Names(folder_), std::set<std::string>{kStoreFileName});
   const std::string alone = ReadFiles(File().string()).at("");
-  EXPECT_EQ(JudgeStore(File()).state, FileState::kDamaged) << "its tables are not the store's";
+  EXPECT_EQ(Judge(File()).state, FileState::kDamaged) << "its tables are not the store's";
   EXPECT_EQ(Names(folder_), std::set<std::string>{kStoreFileName});
   EXPECT_EQ(ReadFiles(File().string()).at(""), alone);
 }
@@ -168,17 +104,7 @@ TEST_F(StoreFileTest, JudgingLeavesTheFilesAsFound) {
 // before it: a damaged frame where one run meets the next is found as anywhere else, and
 // a torn last frame is no damage.
 TEST_F(StoreFileTest, ALongWalIsJudgedFrameByFrame) {
-  OnlineStore::OpenFolder(folder_).reset();
-  sqlite3* writer = nullptr;
-  ASSERT_EQ(sqlite3_open(File().c_str(), &writer), SQLITE_OK);
-  ASSERT_TRUE(Exec(writer, "PRAGMA wal_autocheckpoint = 0; PRAGMA synchronous = OFF"));
-  // Commits of a few pages each, enough of them that the frames are checked in runs.
-  ASSERT_TRUE(Exec(writer, "CREATE TABLE filler(data)"));
-  for (int n = 0; std::filesystem::file_size(File().string() + "-wal") < (17u << 20); ++n) {
-    ASSERT_TRUE(Exec(writer, "INSERT INTO filler VALUES(randomblob(12000))"));
-  }
-  const Files found = ReadFiles(File().string());  // before a close would checkpoint it
-  sqlite3_close(writer);
+  const Files found = LongWalFiles();
   constexpr size_t kFrameSize = 24 + 4096;
   const size_t frames = (found.at("-wal").size() - 32) / kFrameSize;
   const auto damaged_at = [&found](size_t frame) {
@@ -190,14 +116,14 @@ TEST_F(StoreFileTest, ALongWalIsJudgedFrameByFrame) {
     SCOPED_TRACE(frame);
     EmptyFolder();
     WriteFiles(damaged_at(frame));
-    const Verdict verdict = JudgeStore(File());
+    const Verdict verdict = Judge(File());
     EXPECT_EQ(verdict.state, FileState::kDamaged);
     EXPECT_THAT(verdict.detail, HasSubstr("past a damaged frame"));
   }
   for (const Files& whole : {found, damaged_at(frames - 1)}) {
     EmptyFolder();
     WriteFiles(whole);
-    const Verdict verdict = JudgeStore(File());
+    const Verdict verdict = Judge(File());
     EXPECT_EQ(verdict.state, FileState::kReady) << verdict.detail;
   }
 }
@@ -241,6 +167,115 @@ TEST_F(StoreFileTest, AHealthyStoreWhoseJudgingFailsIsNotSetAside) {
       EXPECT_EQ(after.at("-wal"), run.at("-wal"));
     }
   }
+}
+
+// Too little memory or no thread to spare while judging is no damage either: the store is
+// used as it is, saying why it was not checked, and the run goes on. As root the run is
+// another user, whom a limit on threads applies to.
+TEST_F(StoreFileTest, AJudgingShortOfMemoryOrThreadsUsesTheStoreAsItIs) {
+  const Files found = LongWalFiles();
+  cpu_set_t cores;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(cores), &cores), 0);
+  const struct Case {
+    const char* name;
+    std::function<bool()> limit;
+    const char* why;
+  } cases[] = {
+      {"SQLite's heap holds less than the database",
+       [] { return sqlite3_hard_heap_limit64(8 << 20) >= 0; }, "too little memory for a copy"},
+      {"no thread may start",
+       [] {
+         const rlimit none{0, 0};
+         return (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) &&
+                setrlimit(RLIMIT_NPROC, &none) == 0;
+       },
+       "no thread could be started to read its WAL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (CPU_COUNT(&cores) < 2 && std::string(c.name) == "no thread may start") {
+      continue;  // one core: the WAL is read on the run's own thread alone
+    }
+    EmptyFolder();
+    WriteFiles(found);
+    ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+    for (const auto& [suffix, bytes] : found) {
+      ASSERT_EQ(chmod((File().string() + suffix).c_str(), 0666), 0);
+    }
+    const std::string said = InChild([&] {
+      Faults faults;
+      faults.Expect(c.limit(), "no limit");
+      auto store = OnlineStore::OpenFolder(folder_);
+      faults.Expect(!store->in_memory(), "in memory: " + Log());
+      faults.Expect(SetAsideFiles().empty(), "set aside");
+      faults.Expect(
+          Log().find(std::string("was not checked at start (") + c.why) != std::string::npos,
+          "not said: " + Log());
+      faults.Expect(store->Rating(kMarkerView, kLocalUserXuid) == kMarker, "the marker lost");
+      return faults.said();
+    });
+    EXPECT_EQ(said, "");
+  }
+}
+
+// Another SQLite program that switched the store to a rollback journal and was killed in a
+// statement whose changes had spilled into the database file leaves it with a hot journal,
+// which SQLite reads as the store before that transaction. The store is left for SQLite to
+// roll the journal back rather than judged alone, and nothing saved is lost.
+TEST_F(StoreFileTest, AHotRollbackJournalIsRolledBackNotLost) {
+  WriteFiles(RunLeftFiles());
+  int acks[2];
+  ASSERT_EQ(pipe(acks), 0);
+  const pid_t program = fork();
+  if (program == 0) {
+    close(acks[0]);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(File().c_str(), &db) != SQLITE_OK ||
+        !Exec(db, "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 1")) {
+      _exit(1);
+    }
+    // Says, some rows into the statement, that it is under way, and stops there.
+    const auto stall = [](sqlite3_context* context, int, sqlite3_value** values) {
+      static int rows = 0;
+      if (++rows == 50) {
+        const int* said = static_cast<int*>(sqlite3_user_data(context));
+        if (write(*said, "!", 1) == 1) {
+          pause();
+        }
+      }
+      sqlite3_result_value(context, values[0]);
+    };
+    sqlite3_create_function(db, "stall", 1, SQLITE_UTF8, &acks[1], stall, nullptr, nullptr);
+    // A table of a few hundred pages, then a transaction that grows every row of it.
+    Exec(db,
+         "CREATE TABLE filler(data);"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 300)"
+         "INSERT INTO filler SELECT randomblob(1000) FROM n;"
+         "BEGIN; DELETE FROM leaderboard; UPDATE filler SET data = stall(randomblob(3000))");
+    _exit(1);
+  }
+  close(acks[1]);
+  char ack = 0;
+  ASSERT_EQ(read(acks[0], &ack, 1), 1);
+  kill(program, SIGKILL);
+  waitpid(program, nullptr, 0);
+  close(acks[0]);
+  const Files found = ReadFiles(File().string());
+  ASSERT_EQ(found.count("-wal"), 0u);
+  ASSERT_GT(found.count("-journal"), 0u);
+  {
+    const std::filesystem::path alone = folder_ / "alone";
+    std::filesystem::create_directories(alone);
+    WriteFiles((alone / kStoreFileName).string(), {{"", found.at("")}});
+    ASSERT_EQ(Judge(alone / kStoreFileName).state, FileState::kDamaged)
+        << "the database file alone is not the store";
+    std::filesystem::remove_all(alone);
+  }
+  auto store = OnlineStore::OpenFolder(folder_);
+  EXPECT_FALSE(store->in_memory()) << Log();
+  EXPECT_TRUE(SetAsideFiles().empty()) << Log();
+  EXPECT_THAT(Log(), HasSubstr("was not checked at start (it has a rollback journal"));
+  EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), kMarker);
 }
 
 // The judging needs no room on the disk: on a disk with none left the store is still used,
@@ -295,97 +330,6 @@ TEST_F(StoreFileTest, AStoreOnAFullDiskIsUsed) {
       return faults.said();
     });
     EXPECT_EQ(said, "");
-  }
-}
-
-// Another program that writes all the time, its WAL begun again after every few commits:
-// the store is never set aside nor kept in memory, and no commit it made is lost.
-TEST_F(StoreFileTest, AnotherProgramWritingAllTheTimeKeepsItsStore) {
-  OnlineStore::OpenFolder(folder_).reset();
-  const std::string file = File().string();
-  // Each commit a few pages long, so that a reader that does not lock finds frames half
-  // written among whole ones.
-  const auto write_row = [](sqlite3* db, uint32_t n) {
-    return Exec(db, fmt::format("BEGIN; CREATE TABLE IF NOT EXISTS filler(data);"
-                                "INSERT INTO filler VALUES(randomblob(9000));"
-                                "INSERT INTO leaderboard VALUES({}, 2533276188540929, {}, {});"
-                                "COMMIT;",
-                                1000 + n, n, n));
-  };
-  const struct Case {
-    const char* name;
-    Writer::Write write;
-  } cases[] = {
-      {"on one connection",
-       [file, write_row](uint32_t n) {
-         static sqlite3* db = nullptr;
-         if (db == nullptr && (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
-                               !Exec(db, "PRAGMA wal_autocheckpoint = 2"))) {
-           return false;
-         }
-         sqlite3_busy_timeout(db, 5000);
-         return write_row(db, n);
-       }},
-      {"a connection for each commit",
-       [file, write_row](uint32_t n) {
-         sqlite3* db = nullptr;
-         sqlite3_open(file.c_str(), &db);
-         sqlite3_busy_timeout(db, 5000);
-         const bool wrote = Exec(db, "PRAGMA wal_autocheckpoint = 2") && write_row(db, n);
-         sqlite3_close(db);
-         return wrote;
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Writer writer(c.write);
-    ASSERT_TRUE(writer.Await(5));
-    for (int start = 0; start < 40; ++start) {
-      auto store = OnlineStore::OpenFolder(folder_);
-      EXPECT_FALSE(store->in_memory()) << Log();
-      ASSERT_TRUE(SetAsideFiles().empty()) << Log();
-      ASSERT_TRUE(writer.Await(2));
-    }
-    const uint32_t acknowledged = writer.Stop();
-    auto store = OnlineStore::OpenFolder(folder_);
-    for (uint32_t n = 0; n < acknowledged; ++n) {
-      ASSERT_EQ(store->Rating(1000 + n, kLocalUserXuid), n) << n;
-    }
-    store.reset();
-    Sql("DELETE FROM leaderboard; DROP TABLE filler;");
-  }
-}
-
-// A second run on the folder finds the store open in the first, uses it without judging it
-// and saves beside it.
-TEST_F(StoreFileTest, TwoRunsOnOneFolderSaveBesideEachOther) {
-  OnlineStore::OpenFolder(folder_).reset();
-  const std::filesystem::path folder = folder_;
-  Writer first_run([folder](uint32_t n) {
-    static std::unique_ptr<OnlineStore> store = OnlineStore::OpenFolder(folder);
-    usleep(1000);  // a game writes now and then, leaving the store to the other run between
-    const ViewRating rating{100 + n, n};
-    return store->WriteRatings(kLocalUserXuid, {&rating, 1});
-  });
-  ASSERT_TRUE(first_run.Await(3));
-  for (uint32_t start = 0; start < 10; ++start) {
-    log_.str("");
-    auto store = OnlineStore::OpenFolder(folder_);
-    ASSERT_FALSE(store->in_memory()) << Log();
-    EXPECT_THAT(Log(), HasSubstr("is open in another run of the game"));
-    EXPECT_THAT(Log(), Not(HasSubstr("[error]")));
-    const ViewRating rating{start, 50 + start};
-    EXPECT_TRUE(store->WriteRatings(kLocalUserXuid, {&rating, 1}));
-    ASSERT_TRUE(first_run.Await(2));
-  }
-  const uint32_t acknowledged = first_run.Stop();
-  EXPECT_TRUE(SetAsideFiles().empty());
-  auto store = OnlineStore::OpenFolder(folder_);
-  for (uint32_t n = 0; n < acknowledged; ++n) {
-    ASSERT_EQ(store->Rating(100 + n, kLocalUserXuid), n) << n;
-  }
-  for (uint32_t start = 0; start < 10; ++start) {
-    EXPECT_EQ(store->Rating(start, kLocalUserXuid), 50 + start) << start;
   }
 }
 

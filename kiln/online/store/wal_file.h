@@ -10,9 +10,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "kiln/online/vfs_file.h"
+#include "kiln/online/store/vfs_file.h"
 
-namespace kiln::online {
+namespace kiln::online::store {
 
 inline constexpr size_t kWalHeaderSize = 32;
 
@@ -32,4 +32,4 @@ struct WalReading {
 // Reads the `size` bytes of `wal`; none when it cannot be read, with `error` set.
 std::optional<WalReading> ReadWal(VfsFile& wal, uint64_t size, std::string* error);
 
-}  // namespace kiln::online
+}  // namespace kiln::online::store

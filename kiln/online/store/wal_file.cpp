@@ -1,15 +1,18 @@
-#include "kiln/online/wal_file.h"
+#include "kiln/online/store/wal_file.h"
 
+#include <fmt/format.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
-namespace kiln::online {
+namespace kiln::online::store {
 namespace {
 
 constexpr uint32_t kMagic = 0x377f0682;  // the low bit set: checksums of big-endian words
@@ -19,6 +22,7 @@ constexpr uint64_t kFramesPerRead = 256;  // about a megabyte at the usual page 
 // A long WAL is checked by a few threads at once, each a run of frames this long at least.
 constexpr uint64_t kFramesPerThread = 2048;
 constexpr unsigned kMaxThreads = 4;
+constexpr const char* kNoMemory = "too little memory to read its WAL";
 
 uint32_t BigEndian32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
@@ -110,33 +114,58 @@ bool CheckAllFrames(VfsFile& wal, const Layout& layout, Checksum header_sum, uin
   const uint64_t run = (frames + threads - 1) / threads;
   std::vector<std::string> errors(threads);
   std::vector<char> done(threads, 0);
+  std::vector<char> no_memory(threads, 0);
   std::vector<std::thread> helpers;
+  helpers.reserve(threads);
+  // Why a helper could not start, kept without allocating while helpers run.
+  std::error_code no_thread;
+  bool no_thread_memory = false;
   for (uint64_t t = 0; t < threads; ++t) {
     const uint64_t first = t * run;
     const uint64_t end = std::min(frames, first + run);
-    const auto check = [&, t, first, end] {
-      Checksum before = header_sum;
-      std::array<uint8_t, kFrameHeaderSize> previous;
-      if (first > 0) {
-        if (!wal.Read(layout.offset(first - 1), previous, &errors[t])) {
-          return;
+    // Nothing may escape it, on a helper thread or while helpers run.
+    const auto check = [&, t, first, end]() noexcept {
+      try {
+        Checksum before = header_sum;
+        std::array<uint8_t, kFrameHeaderSize> previous;
+        if (first > 0) {
+          if (!wal.Read(layout.offset(first - 1), previous, &errors[t])) {
+            return;
+          }
+          before = Stored(previous.data() + 16);
         }
-        before = Stored(previous.data() + 16);
+        done[t] = CheckFrames(wal, layout, first, end, before, checks->data() + first, &errors[t]);
+      } catch (const std::bad_alloc&) {
+        no_memory[t] = 1;  // told after the join, as telling it needs memory too
       }
-      done[t] = CheckFrames(wal, layout, first, end, before, checks->data() + first, &errors[t]);
     };
-    if (t + 1 < threads) {
-      helpers.emplace_back(check);
-    } else {
+    if (t + 1 == threads) {
       check();
+      break;
+    }
+    // No thread to spare leaves the WAL unread, and the store unjudged.
+    try {
+      helpers.emplace_back(check);
+    } catch (const std::system_error& failure) {
+      no_thread = failure.code();
+      break;
+    } catch (const std::bad_alloc&) {
+      no_thread_memory = true;
+      break;
     }
   }
   for (std::thread& helper : helpers) {
     helper.join();
   }
+  if (no_thread || no_thread_memory) {
+    *error = no_thread_memory ? kNoMemory
+                              : fmt::format("no thread could be started to read its WAL: {}",
+                                            no_thread.message());
+    return false;
+  }
   for (uint64_t t = 0; t < threads; ++t) {
     if (done[t] == 0) {
-      *error = errors[t];
+      *error = no_memory[t] != 0 ? kNoMemory : errors[t];
       return false;
     }
   }
@@ -195,4 +224,4 @@ std::optional<WalReading> ReadWal(VfsFile& wal, uint64_t size, std::string* erro
   return reading;
 }
 
-}  // namespace kiln::online
+}  // namespace kiln::online::store

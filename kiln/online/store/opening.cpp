@@ -12,15 +12,19 @@
 
 #include "kiln/logging/logging.h"
 #include "kiln/online/online_store.h"
-#include "kiln/online/run_lock.h"
-#include "kiln/online/store_aside.h"
-#include "kiln/online/store_check.h"
-#include "kiln/online/store_location.h"
+#include "kiln/online/store/judging.h"
+#include "kiln/online/store/location.h"
+#include "kiln/online/store/run_lock.h"
+#include "kiln/online/store/set_aside.h"
+#include "kiln/online/store/start_wait.h"
+#include "kiln/online/store/verdict.h"
 
-namespace kiln::online {
+namespace kiln::online::store {
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;  // another run or program holding the file
+// How long a write during play waits for another run or program holding the file: the
+// game's frames wait with it.
+constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kKeptInMemory =
     "; this run's scores, achievements and settings are kept in memory only and will not be "
@@ -124,9 +128,24 @@ std::string NewerSchema(const std::string& name, const std::string& version) {
       name, version, kSchemaVersion);
 }
 
+// What the run knows of its store's files before it opens them.
+struct Known {
+  bool make = false;    // none were there, or the damaged ones were moved aside
+  bool joined = false;  // another run of the game has them open, as it judged them
+  // Where this run could not judge them, why, in words.
+  std::optional<std::string> unjudged;
+};
+
+// What the run does with a verdict on its files: keeps its saves in memory, for the reason
+// given, or goes on with them, making a new store where `make`.
+struct Course {
+  std::optional<std::string> in_memory;
+  bool make = false;
+};
+
 }  // namespace
 
-class StoreOpener {
+class Opener {
  public:
   static std::unique_ptr<OnlineStore> InMemory(std::string notice) {
     std::unique_ptr<OnlineStore> store(new OnlineStore(":memory:", std::move(notice)));
@@ -138,7 +157,8 @@ class StoreOpener {
     return store;
   }
 
-  static std::unique_ptr<OnlineStore> Folder(const std::filesystem::path& folder) {
+  static std::unique_ptr<OnlineStore> Folder(const std::filesystem::path& folder,
+                                             const StartWaits& waits) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || ::access(folder.c_str(), W_OK) != 0) {
@@ -152,52 +172,44 @@ class StoreOpener {
                                           (folder / kStoreFileName).string(), error));
     }
     const std::string name = location->Describe();
-    std::unique_ptr<RunLock> lock = RunLock::Take(location->real, &error);
-    if (lock == nullptr) {
-      return KeptInMemory(
-          {}, fmt::format("The online store {} cannot be locked for this run ({})", name, error));
+    StartWait run_wait(waits, fmt::format("The online store {} is being opened by another run "
+                                          "of the game; this run waits for it",
+                                          name));
+    RunLock::Taking taking = RunLock::Take(location->real, run_wait);
+    switch (taking.outcome) {
+      case RunLock::Outcome::kTimedOut:
+        return KeptInMemory({}, fmt::format("The online store {} was held by another run of the "
+                                            "game for {} and not let go (that run may be stopped)",
+                                            name, run_wait.Limit()));
+      case RunLock::Outcome::kNone:
+        KILN_LOG_WARN(OnlineCategory(),
+                      "The lock between runs of the game on the online store {} cannot be used "
+                      "({}); this run judges the store under SQLite's own lock alone",
+                      name, taking.error);
+        break;
+      case RunLock::Outcome::kTaken:
+        break;
     }
-    Verdict verdict;
-    if (lock->exclusive()) {
-      for (const std::string& removed : RemoveLeftoverChecks(location->named)) {
-        KILN_LOG_INFO(OnlineCategory(), "Removed {}, a copy of the store an earlier check left",
-                      removed);
-      }
-      verdict = JudgeStore(location->real);
-    } else {
+    std::unique_ptr<RunLock> lock = std::move(taking.lock);
+    StartWait program_wait(
+        waits,
+        fmt::format("The online store {} is locked by another program; this run waits for it",
+                    name));
+    Known known;
+    std::string notice;
+    known.joined = lock != nullptr && !lock->alone();
+    if (known.joined) {
       KILN_LOG_INFO(OnlineCategory(),
                     "The online store {} is open in another run of the game; this run uses it "
                     "too, as that run judged it",
                     name);
+    } else if (const std::optional<std::string> why =
+                   Judge(*location, program_wait, &known, &notice)) {
+      return KeptInMemory(notice, *why);
     }
-    std::string notice;
-    switch (verdict.state) {
-      case FileState::kUnusable:
-        return KeptInMemory({}, fmt::format("The online store {} cannot be opened ({}); it is "
-                                            "left untouched",
-                                            name, verdict.detail));
-      case FileState::kNewer:
-        return KeptInMemory({}, NewerSchema(name, verdict.detail));
-      case FileState::kDamaged: {
-        const std::optional<std::vector<std::string>> aside = SetAside(location->real, &error);
-        if (!aside) {
-          return KeptInMemory({}, fmt::format("The online store {} is damaged ({}) and cannot "
-                                              "be moved aside ({}); it is left as found",
-                                              name, verdict.detail, error));
-        }
-        notice = fmt::format(
-            "The online store {} is damaged ({}); it was moved to {} and a new store was made",
-            name, verdict.detail, fmt::join(*aside, ", "));
-        KILN_LOG_ERROR(OnlineCategory(), "{}", notice);
-        break;
-      }
-      default:
-        break;
-    }
-    verdict.lock.reset();  // SQLite's own connection takes the file from here
-    std::unique_ptr<OnlineStore> store = Open(*location, verdict, notice);
-    if (!store->in_memory()) {
-      lock->Share();
+    std::unique_ptr<OnlineStore> store = Open(*location, known, program_wait, notice);
+    if (!store->in_memory() && lock != nullptr) {
+      lock->Opened();
       store->run_lock_ = std::move(lock);
     }
     return store;
@@ -213,10 +225,76 @@ class StoreOpener {
     return InMemory(notice.empty() ? said : notice + "\n" + said);
   }
 
+  // This run's judging of the files and what follows from it: what the run knows of them
+  // then, or why it keeps its saves in memory. The judging's lock is let go on return, for
+  // SQLite's own connection to take the files.
+  static std::optional<std::string> Judge(const StoreLocation& location, StartWait& wait,
+                                          Known* known, std::string* notice) {
+    for (const std::string& removed : RemoveLeftoverChecks(location.named)) {
+      KILN_LOG_INFO(OnlineCategory(), "Removed {}, a copy of the store an earlier check left",
+                    removed);
+    }
+    const Verdict verdict = JudgeStore(location.real, wait);
+    if (verdict.state == FileState::kUnjudged) {
+      known->unjudged = verdict.detail;
+      return std::nullopt;
+    }
+    const Course course = Settle(verdict, location, std::nullopt, notice);
+    known->make = course.make;
+    return course.in_memory;
+  }
+
+  // What the run does with `verdict`, the judging's or its own reading's, the one place
+  // that decides it. A damaged store is moved aside where nothing says why it cannot be
+  // (`cannot_move`), with what was moved in `notice`.
+  static Course Settle(const Verdict& verdict, const StoreLocation& location,
+                       const std::optional<std::string>& cannot_move, std::string* notice) {
+    const std::string name = location.Describe();
+    switch (verdict.state) {
+      case FileState::kNew:
+        return {std::nullopt, true};
+      case FileState::kReady:
+        return {};
+      case FileState::kNewer:
+        return {NewerSchema(name, verdict.detail)};
+      case FileState::kUnusable:
+        return {fmt::format("The online store {} cannot be opened ({}); it is left untouched", name,
+                            verdict.detail)};
+      case FileState::kHeld:
+        return {fmt::format("The online store {} is locked by another program ({})", name,
+                            verdict.detail)};
+      case FileState::kUnjudged:
+        return {fmt::format("The online store {} cannot be read ({}); it is left untouched", name,
+                            verdict.detail)};
+      case FileState::kDamaged:
+        break;
+    }
+    if (cannot_move) {
+      return {
+          fmt::format("The online store {} is damaged ({}) and is not moved aside, as {}; it "
+                      "is left as found",
+                      name, verdict.detail, *cannot_move)};
+    }
+    std::string error;
+    const std::optional<std::vector<std::string>> aside = SetAside(location.real, &error);
+    if (!aside) {
+      return {
+          fmt::format("The online store {} is damaged ({}) and cannot be moved aside ({}); "
+                      "it is left as found",
+                      name, verdict.detail, error)};
+    }
+    *notice = fmt::format(
+        "The online store {} is damaged ({}); it was moved to {} and a new store was made", name,
+        verdict.detail, fmt::join(*aside, ", "));
+    KILN_LOG_ERROR(OnlineCategory(), "{}", *notice);
+    return {std::nullopt, true};
+  }
+
   // The store's file opened by SQLite for the run and set up; kept in memory where SQLite
-  // cannot write it or it cannot be used as found.
-  static std::unique_ptr<OnlineStore> Open(const StoreLocation& location, const Verdict& verdict,
-                                           const std::string& notice) {
+  // cannot write it or it cannot be used as found. Where this run did not judge the files,
+  // its own reading of them is settled first.
+  static std::unique_ptr<OnlineStore> Open(const StoreLocation& location, const Known& known,
+                                           StartWait& wait, const std::string& notice) {
     const std::string name = location.Describe();
     std::unique_ptr<OnlineStore> store(new OnlineStore(location.real.string(), notice));
     SqliteDb& db = store->db_;
@@ -227,43 +305,57 @@ class StoreOpener {
     }
     // Until it is set up, closing it leaves the files as they are.
     sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    sqlite3_busy_handler(db.handle(), &StartWait::Busy, &wait);
     if (const std::optional<std::string> fault = WriteFault(db, location.real)) {
       return KeptInMemory(notice,
                           fmt::format("The online store {} cannot be written ({})", name, *fault));
     }
-    const Verdict schema = ReadSchema(db);
-    if (schema.state == FileState::kNewer) {
-      return KeptInMemory(notice, NewerSchema(name, schema.detail));
-    }
-    if (schema.state == FileState::kDamaged || schema.state == FileState::kUnjudged) {
-      return KeptInMemory(notice, fmt::format("The online store {} cannot be read ({}); it is "
-                                              "left untouched",
-                                              name, schema.detail));
+    bool make = known.make;
+    if (known.joined || known.unjudged) {
+      Verdict reading = ReadSchema(db);
+      if (reading.state == FileState::kHeld) {
+        reading.detail += "; it was waited for " + wait.Limit();
+      }
+      std::string unused;
+      const Course course =
+          Settle(reading, location,
+                 known.joined ? "another run of the game has it open"
+                              : fmt::format("it was not checked at start ({})", *known.unjudged),
+                 &unused);
+      if (course.in_memory) {
+        return KeptInMemory(notice, *course.in_memory);
+      }
+      make = course.make;
     }
     const std::optional<std::string> mode = db.QueryText("PRAGMA journal_mode = WAL", &error);
     if (!mode || *mode != "wal" || !db.Exec("PRAGMA synchronous = FULL", &error) ||
-        (schema.state == FileState::kNew && !CreateSchema(db, &error))) {
+        (make && !CreateSchema(db, &error))) {
       return KeptInMemory(notice,
                           fmt::format("The online store {} cannot be set up ({})", name,
                                       mode && error.empty() ? "journal mode " + *mode : error));
     }
     sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (verdict.state == FileState::kUnjudged) {
+    sqlite3_busy_timeout(db.handle(), kBusyTimeoutMs);
+    if (known.unjudged) {
       KILN_LOG_WARN(OnlineCategory(),
                     "The online store {} was not checked at start ({}); it is used as it is", name,
-                    verdict.detail);
+                    *known.unjudged);
     }
     return store;
   }
 };
 
-std::unique_ptr<OnlineStore> OnlineStore::OpenFolder(const std::filesystem::path& folder) {
-  return StoreOpener::Folder(folder);
+}  // namespace kiln::online::store
+
+namespace kiln::online {
+
+std::unique_ptr<OnlineStore> OnlineStore::OpenFolder(const std::filesystem::path& folder,
+                                                     const store::StartWaits& waits) {
+  return store::Opener::Folder(folder, waits);
 }
 
 std::unique_ptr<OnlineStore> OnlineStore::OpenInMemory() {
-  return StoreOpener::InMemory({});
+  return store::Opener::InMemory({});
 }
 
 }  // namespace kiln::online

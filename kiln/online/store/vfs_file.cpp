@@ -1,11 +1,11 @@
-#include "kiln/online/vfs_file.h"
+#include "kiln/online/store/vfs_file.h"
 
 #include <fmt/format.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace kiln::online {
+namespace kiln::online::store {
 
 VfsFile::VfsFile(sqlite3_vfs* vfs, sqlite3_filename names)
     : vfs_(vfs), names_(names), storage_(new uint8_t[vfs->szOsFile]()) {}
@@ -33,10 +33,18 @@ std::unique_ptr<VfsFile> VfsFile::Open(const std::string& database, Kind kind, s
     return nullptr;
   }
   std::unique_ptr<VfsFile> file(new VfsFile(vfs, names));
-  file->name_ = kind == Kind::kDatabase ? database : wal;
-  const sqlite3_filename name = kind == Kind::kDatabase ? names : sqlite3_filename_wal(names);
-  const int flags = kind == Kind::kDatabase ? SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE
-                                            : SQLITE_OPEN_WAL | SQLITE_OPEN_READONLY;
+  sqlite3_filename name = names;
+  int flags = SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE;
+  file->name_ = database;
+  if (kind == Kind::kWal) {
+    name = sqlite3_filename_wal(names);
+    flags = SQLITE_OPEN_WAL | SQLITE_OPEN_READONLY;
+    file->name_ = wal;
+  } else if (kind == Kind::kJournal) {
+    name = sqlite3_filename_journal(names);
+    flags = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_READONLY;
+    file->name_ = journal;
+  }
   auto* opening = reinterpret_cast<sqlite3_file*>(file->storage_.get());
   int opened = 0;
   errno = 0;
@@ -83,28 +91,24 @@ bool VfsFile::Read(uint64_t offset, std::span<uint8_t> into, std::string* error)
   return Succeeded(rc, "reading", error);
 }
 
-bool VfsFile::LockExclusive(std::string* error) {
+VfsFile::Locking VfsFile::Lock(int level, std::string* error) {
   errno = 0;
-  int rc = file_->pMethods->xLock(file_, SQLITE_LOCK_SHARED);
+  const int rc = file_->pMethods->xLock(file_, level);
   if (rc == SQLITE_OK) {
-    lock_ = SQLITE_LOCK_SHARED;
-    rc = file_->pMethods->xLock(file_, SQLITE_LOCK_EXCLUSIVE);
+    lock_ = level;
+    return Locking::kTaken;
   }
-  if (rc == SQLITE_OK) {
-    lock_ = SQLITE_LOCK_EXCLUSIVE;
-    return true;
-  }
-  if (lock_ != SQLITE_LOCK_NONE) {
+  if (level == SQLITE_LOCK_EXCLUSIVE && lock_ != SQLITE_LOCK_NONE) {
     // A failed exclusive lock leaves the pending one, which would keep every other
     // connection from reading.
     file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
     lock_ = SQLITE_LOCK_NONE;
   }
   if ((rc & 0xff) == SQLITE_BUSY) {
-    *error = "another program has it open";
-    return false;
+    return Locking::kBusy;
   }
-  return Succeeded(rc, "locking", error);
+  Succeeded(rc, "locking", error);
+  return Locking::kFailed;
 }
 
-}  // namespace kiln::online
+}  // namespace kiln::online::store

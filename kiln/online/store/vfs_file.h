@@ -11,14 +11,15 @@
 #include <span>
 #include <string>
 
-namespace kiln::online {
+namespace kiln::online::store {
 
 class VfsFile {
  public:
-  enum class Kind { kDatabase, kWal };
+  enum class Kind { kDatabase, kWal, kJournal };
+  enum class Locking { kTaken, kBusy, kFailed };
 
-  // The database file `database` (read-write, never made) or its WAL (read-only). Null,
-  // with `error` set, when it cannot be opened.
+  // The database file `database` (read-write, never made), its WAL or its rollback journal
+  // (read-only). Null, with `error` set, when it cannot be opened.
   static std::unique_ptr<VfsFile> Open(const std::string& database, Kind kind, std::string* error);
   ~VfsFile();
   VfsFile(const VfsFile&) = delete;
@@ -28,11 +29,13 @@ class VfsFile {
   // Reads `into` whole from `offset`; false, with `error` set, on an error or a short read.
   // Threads may read at once.
   bool Read(uint64_t offset, std::span<uint8_t> into, std::string* error);
-  // SQLite's exclusive lock on a database file, as a connection takes it to write the file
-  // itself: while it is held no other connection reads or writes the database or its WAL.
-  // False, with `error` set and no lock left held, where another connection has the
-  // database open or the lock fails.
-  bool LockExclusive(std::string* error);
+  // SQLite's lock of `level` on a database file, as a connection takes it: SQLITE_LOCK_SHARED
+  // to read, which only a connection that writes the file itself keeps out, then
+  // SQLITE_LOCK_EXCLUSIVE, held to write the file itself: while it is held no other
+  // connection reads or writes the database or its WAL. kBusy where another connection's
+  // lock stands in the way, kFailed (with `error` set) where locking fails; a failed
+  // exclusive lock leaves no lock held.
+  Locking Lock(int level, std::string* error);
 
  private:
   VfsFile(sqlite3_vfs* vfs, sqlite3_filename names);
@@ -46,4 +49,4 @@ class VfsFile {
   int lock_ = SQLITE_LOCK_NONE;
 };
 
-}  // namespace kiln::online
+}  // namespace kiln::online::store

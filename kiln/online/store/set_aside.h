@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kiln::online {
+namespace kiln::online::store {
 
 // Moves the files of the store at `path` (the real file, not a link to it), as they are, to
 // one free set of names, online.db.damaged-<UTC time> with their endings: all of them or,
@@ -21,4 +21,4 @@ std::optional<std::vector<std::string>> SetAside(const std::filesystem::path& pa
 // judged and left behind when a run was killed meanwhile; the names of those removed.
 std::vector<std::string> RemoveLeftoverChecks(const std::filesystem::path& path);
 
-}  // namespace kiln::online
+}  // namespace kiln::online::store

@@ -1,4 +1,4 @@
-#include "kiln/online/store_aside.h"
+#include "kiln/online/store/set_aside.h"
 
 #include <fmt/format.h>
 
@@ -8,9 +8,9 @@
 #include <ctime>
 #include <system_error>
 
-#include "kiln/online/store_check.h"
+#include "kiln/online/store/location.h"
 
-namespace kiln::online {
+namespace kiln::online::store {
 namespace {
 
 constexpr size_t kCheckSuffixLength = 6;  // mkdtemp's XXXXXX
@@ -91,4 +91,4 @@ std::vector<std::string> RemoveLeftoverChecks(const std::filesystem::path& path)
   return removed;
 }
 
-}  // namespace kiln::online
+}  // namespace kiln::online::store

@@ -1,13 +1,18 @@
 // Where the store's files lie: online.db in the user data folder or, where that is a
-// symbolic link (or a chain of them), the file it leads to, with the -wal and -shm beside
-// that file, where SQLite keeps them.
+// symbolic link (or a chain of them), the file it leads to, with its journals beside that
+// file, where SQLite keeps them.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-namespace kiln::online {
+namespace kiln::online::store {
+
+// The store's files: the database and its journals, named after it. A rollback journal is
+// there only where another program switched the store from WAL and did not end cleanly.
+inline constexpr std::array<const char*, 4> kStoreFileSuffixes = {"", "-wal", "-shm", "-journal"};
 
 struct StoreLocation {
   std::filesystem::path named;  // the store's name in the user data folder
@@ -22,4 +27,4 @@ struct StoreLocation {
 std::optional<StoreLocation> LocateStore(const std::filesystem::path& folder,
                                          const std::string& file_name, std::string* error);
 
-}  // namespace kiln::online
+}  // namespace kiln::online::store

@@ -1,8 +1,8 @@
-#include "kiln/online/store_location.h"
+#include "kiln/online/store/location.h"
 
 #include <fmt/format.h>
 
-namespace kiln::online {
+namespace kiln::online::store {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as many as the kernel follows
@@ -41,4 +41,4 @@ std::optional<StoreLocation> LocateStore(const std::filesystem::path& folder,
   return location;
 }
 
-}  // namespace kiln::online
+}  // namespace kiln::online::store

@@ -1,0 +1,351 @@
+// What a run's start does beside other runs of the game and other programs on the store:
+// waits for them and says so, judges a store that no run has open, uses one that another
+// run opened after judging it, and keeps its saves in memory only once a holder did not let
+// go for as long as it waits.
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "kiln/online/online_store.h"
+#include "kiln/online/store/run_lock.h"
+#include "other_processes.h"
+#include "store_fixture.h"
+
+namespace kiln::online {
+namespace {
+
+using fixture::Exec;
+using fixture::Faults;
+using fixture::Files;
+using fixture::Holder;
+using fixture::InChild;
+using fixture::kMarker;
+using fixture::kMarkerView;
+using fixture::kNotSaved;
+using fixture::Sizes;
+using fixture::StoreFileTest;
+using fixture::With;
+using fixture::Writer;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kRunWaits = "is being opened by another run of the game; this run waits";
+constexpr const char* kProgramWaits = "is locked by another program; this run waits";
+
+// Says at once that the run waits, so a test can see it waiting.
+constexpr store::StartWaits kSayAtOnce{std::chrono::milliseconds(0), std::chrono::seconds(30)};
+
+// The runs' lock on the store at `file`, taken as a run starting on it takes it.
+std::unique_ptr<store::RunLock> TakeRunLock(const std::filesystem::path& file) {
+  store::StartWait wait({}, "");
+  return store::RunLock::Take(file, wait).lock;
+}
+
+class StoreSharingTest : public StoreFileTest {
+ protected:
+  // Opens the store while `holder` holds it, telling the holder to let go once the run
+  // says `waiting`.
+  std::unique_ptr<OnlineStore> OpenWhileHeld(Holder& holder, const std::string& waiting,
+                                             const store::StartWaits& limits = kSayAtOnce) {
+    std::thread letting_go([&] {
+      EXPECT_TRUE(log_->Await(waiting)) << Log();
+      holder.LetGo();
+    });
+    std::unique_ptr<OnlineStore> store = OnlineStore::OpenFolder(folder_, limits);
+    letting_go.join();
+    return store;
+  }
+};
+
+// A run that finds another run starting on the store waits for it; where that run lets go
+// without having the store open (it ends, is killed or crashes while judging, or keeps its
+// saves in memory), the waiting run judges the store itself and sets a damaged one aside
+// whole, as found.
+TEST_F(StoreSharingTest, ARunJudgesAStoreThatNoRunHasOpen) {
+  const Files run = RunLeftFiles();
+  const struct Store {
+    const char* name;
+    Files found;
+  } stores[] = {
+      {"an empty database file beside a WAL that holds the marker", With(run, "", "")},
+      {"a WAL whose header is damaged", With(run, "-wal", "x" + run.at("-wal").substr(1))},
+  };
+  const struct Ending {
+    const char* name;
+    std::function<bool(std::unique_ptr<store::RunLock>&)> let_go;
+  } endings[] = {
+      {"the holder ends while judging", [](auto&) -> bool { _exit(0); }},
+      {"the holder keeps its saves in memory",
+       [](std::unique_ptr<store::RunLock>& lock) {
+         lock.reset();
+         return true;
+       }},
+  };
+  for (const Store& s : stores) {
+    for (const Ending& e : endings) {
+      SCOPED_TRACE(fmt::format("{}; {}", s.name, e.name));
+      EmptyFolder();
+      WriteFiles(s.found);
+      std::unique_ptr<store::RunLock> lock;
+      Holder holder(
+          [&] {
+            lock = TakeRunLock(File());
+            return lock != nullptr && lock->alone();
+          },
+          [&] { return e.let_go(lock); });
+      ASSERT_TRUE(holder.Held());
+      auto store = OpenWhileHeld(holder, kRunWaits);
+      EXPECT_THAT(Log(), Not(HasSubstr("as that run judged it")));
+      EXPECT_FALSE(store->in_memory()) << Log();
+      const std::vector<std::filesystem::path> aside = SetAsideFiles();
+      ASSERT_EQ(aside.size(), s.found.size()) << Log();
+      const Files kept = ReadFiles(aside[0].string());
+      EXPECT_TRUE(kept == s.found) << "byte for byte: " << Sizes(kept) << " of " << Sizes(s.found);
+      EXPECT_THAT(store->notice(), HasSubstr(aside[0].string()));
+    }
+  }
+}
+
+// A run that arrives while another has judged the store and moves on to sharing it waits
+// for that, then uses the store beside it, with no warning.
+TEST_F(StoreSharingTest, ARunArrivingWhileAnotherOpensTheStoreUsesItBeside) {
+  OnlineStore::OpenFolder(folder_).reset();
+  std::unique_ptr<store::RunLock> lock;
+  sqlite3* db = nullptr;
+  Holder first_run(
+      [&] {
+        lock = TakeRunLock(File());
+        // Open as a run has it once judged: a connection that has read it.
+        return lock != nullptr && lock->alone() && sqlite3_open(File().c_str(), &db) == SQLITE_OK &&
+               Exec(db, "SELECT count(*) FROM profile");
+      },
+      [&] {
+        lock->Opened();
+        return true;
+      });
+  ASSERT_TRUE(first_run.Held());
+  auto store = OpenWhileHeld(first_run, kRunWaits);
+  EXPECT_FALSE(store->in_memory()) << Log();
+  EXPECT_THAT(Log(), HasSubstr("is open in another run of the game"));
+  EXPECT_THAT(Log(), Not(HasSubstr("not checked")));
+  EXPECT_THAT(Log(), Not(HasSubstr("[error]")));
+  const ViewRating rating{kMarkerView, kMarker};
+  EXPECT_TRUE(store->WriteRatings(kLocalUserXuid, {&rating, 1}));
+}
+
+// Another program that holds the store locked for longer than a write during play waits
+// (SQLite's busy timeout) is waited for at start, and the run says so.
+TEST_F(StoreSharingTest, AStoreLockedPastTheBusyTimeoutIsWaitedFor) {
+  const Files run = RunLeftFiles();
+  WriteFiles(run);
+  sqlite3* db = nullptr;
+  Holder program(
+      [&] {
+        return sqlite3_open(File().c_str(), &db) == SQLITE_OK &&
+               Exec(db, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM profile");
+      },
+      [&] {
+        // Past the 2 s of play, counted from the run's saying it waits, a second in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return sqlite3_close(db) == SQLITE_OK;
+      });
+  ASSERT_TRUE(program.Held());
+  auto store = OpenWhileHeld(program, kProgramWaits, {});
+  EXPECT_FALSE(store->in_memory()) << Log();
+  EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), kMarker);
+  EXPECT_TRUE(SetAsideFiles().empty());
+}
+
+// A holder that never lets go (stopped in a terminal, on a disk that hangs) is waited for
+// as long as the run waits, then the run keeps its saves in memory and says why, in words,
+// and leaves the store as found.
+TEST_F(StoreSharingTest, AHolderThatNeverLetsGoLeavesTheRunInMemory) {
+  const Files run = RunLeftFiles();
+  std::unique_ptr<store::RunLock> lock;
+  sqlite3* db = nullptr;
+  const struct Case {
+    const char* name;
+    Holder::Step hold;
+    const char* waiting;
+    const char* said;
+  } cases[] = {
+      {"another run",
+       [&] {
+         lock = TakeRunLock(File());
+         return lock != nullptr;
+       },
+       kRunWaits, "was held by another run of the game for 200 ms and not let go"},
+      {"another program",
+       [&] {
+         return sqlite3_open(File().c_str(), &db) == SQLITE_OK &&
+                Exec(db, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM profile");
+       },
+       kProgramWaits, "is locked by another program (it was waited for 200 ms)"},
+  };
+  constexpr store::StartWaits kShortWait{std::chrono::milliseconds(0),
+                                         std::chrono::milliseconds(200)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyFolder();
+    WriteFiles(run);
+    Holder holder(c.hold, [] { return true; });
+    ASSERT_TRUE(holder.Held());
+    auto store = OnlineStore::OpenFolder(folder_, kShortWait);
+    EXPECT_TRUE(store->in_memory());
+    EXPECT_THAT(Log(), HasSubstr(c.waiting));
+    for (const std::string& words :
+         {File().string(), std::string(c.said), std::string(kNotSaved)}) {
+      EXPECT_THAT(store->notice(), HasSubstr(words));
+    }
+    store.reset();
+    EXPECT_TRUE(SetAsideFiles().empty());
+  }
+  EmptyFolder();
+  WriteFiles(run);
+  EXPECT_TRUE(ReadFiles(File().string()) == run);
+}
+
+// A lock file this user may only read is locked for reading; one the user may not open at
+// all leaves the run to judge the store under SQLite's own lock, saying so. Either way the
+// store is used, and saves. As root the run is another user, whom the modes apply to.
+TEST_F(StoreSharingTest, ALockFileTheRunCannotWriteLeavesTheStoreInUse) {
+  const Files run = RunLeftFiles();
+  const struct Case {
+    const char* name;
+    mode_t mode;
+    const char* said;
+  } cases[] = {
+      {"readable", 0444, ""},
+      {"neither readable nor writable", 0, "this run judges the store under SQLite's own lock"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyFolder();
+    WriteFiles(run);
+    const std::string lock_file = File().string() + ".lock";
+    ASSERT_EQ(close(creat(lock_file.c_str(), 0644)), 0);
+    ASSERT_EQ(chmod(lock_file.c_str(), c.mode), 0);
+    ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      ASSERT_EQ(chmod((File().string() + suffix).c_str(), 0666), 0);
+    }
+    const std::string said = InChild([&] {
+      Faults faults;
+      if (geteuid() == 0) {
+        faults.Expect(setgid(65534) == 0 && setuid(65534) == 0, "no other user");
+      }
+      auto store = OnlineStore::OpenFolder(folder_);
+      faults.Expect(!store->in_memory(), "in memory: " + Log());
+      faults.Expect(Log().find(c.said) != std::string::npos, "not said: " + Log());
+      const ViewRating rating{kMarkerView + 1, 99};
+      faults.Expect(store->WriteRatings(kLocalUserXuid, {&rating, 1}), "no save: " + Log());
+      faults.Expect(store->Rating(kMarkerView, kLocalUserXuid) == kMarker, "the marker lost");
+      return faults.said();
+    });
+    EXPECT_EQ(said, "");
+  }
+}
+
+// Another program that writes all the time, its WAL begun again after every few commits:
+// the store is never set aside nor kept in memory, and no commit it made is lost.
+TEST_F(StoreSharingTest, AnotherProgramWritingAllTheTimeKeepsItsStore) {
+  OnlineStore::OpenFolder(folder_).reset();
+  const std::string file = File().string();
+  // Each commit a few pages long, so that a reader that does not lock finds frames half
+  // written among whole ones; written as a well-behaved client writes, waiting for the lock.
+  const auto write_row = [](sqlite3* db, uint32_t n) {
+    return Exec(db, fmt::format("BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS filler(data);"
+                                "INSERT INTO filler VALUES(randomblob(9000));"
+                                "INSERT INTO leaderboard VALUES({}, 2533276188540929, {}, {});"
+                                "COMMIT;",
+                                1000 + n, n, n));
+  };
+  const struct Case {
+    const char* name;
+    Writer::Write write;
+  } cases[] = {
+      {"on one connection",
+       [file, write_row](uint32_t n) {
+         static sqlite3* db = nullptr;
+         if (db == nullptr && (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+                               !Exec(db, "PRAGMA wal_autocheckpoint = 2"))) {
+           return false;
+         }
+         sqlite3_busy_timeout(db, 5000);
+         return write_row(db, n);
+       }},
+      {"a connection for each commit",
+       [file, write_row](uint32_t n) {
+         sqlite3* db = nullptr;
+         sqlite3_open(file.c_str(), &db);
+         sqlite3_busy_timeout(db, 5000);
+         const bool wrote = Exec(db, "PRAGMA wal_autocheckpoint = 2") && write_row(db, n);
+         sqlite3_close(db);
+         return wrote;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Writer writer(c.write);
+    ASSERT_TRUE(writer.Await(5));
+    for (int start = 0; start < 40; ++start) {
+      auto store = OnlineStore::OpenFolder(folder_);
+      EXPECT_FALSE(store->in_memory()) << Log();
+      ASSERT_TRUE(SetAsideFiles().empty()) << Log();
+      ASSERT_TRUE(writer.Await(2));
+    }
+    const uint32_t acknowledged = writer.Stop();
+    auto store = OnlineStore::OpenFolder(folder_);
+    for (uint32_t n = 0; n < acknowledged; ++n) {
+      ASSERT_EQ(store->Rating(1000 + n, kLocalUserXuid), n) << n;
+    }
+    store.reset();
+    Sql("DELETE FROM leaderboard; DROP TABLE filler;");
+  }
+}
+
+// A second run on the folder finds the store open in the first, uses it without judging it
+// and saves beside it.
+TEST_F(StoreSharingTest, TwoRunsOnOneFolderSaveBesideEachOther) {
+  OnlineStore::OpenFolder(folder_).reset();
+  const std::filesystem::path folder = folder_;
+  Writer first_run([folder](uint32_t n) {
+    static std::unique_ptr<OnlineStore> store = OnlineStore::OpenFolder(folder);
+    usleep(1000);  // a game writes now and then, leaving the store to the other run between
+    const ViewRating rating{100 + n, n};
+    return store->WriteRatings(kLocalUserXuid, {&rating, 1});
+  });
+  ASSERT_TRUE(first_run.Await(3));
+  for (uint32_t start = 0; start < 10; ++start) {
+    log_->Clear();
+    auto store = OnlineStore::OpenFolder(folder_);
+    ASSERT_FALSE(store->in_memory()) << Log();
+    EXPECT_THAT(Log(), HasSubstr("is open in another run of the game"));
+    EXPECT_THAT(Log(), Not(HasSubstr("[error]")));
+    const ViewRating rating{start, 50 + start};
+    EXPECT_TRUE(store->WriteRatings(kLocalUserXuid, {&rating, 1}));
+    ASSERT_TRUE(first_run.Await(2));
+  }
+  const uint32_t acknowledged = first_run.Stop();
+  EXPECT_TRUE(SetAsideFiles().empty());
+  auto store = OnlineStore::OpenFolder(folder_);
+  for (uint32_t n = 0; n < acknowledged; ++n) {
+    ASSERT_EQ(store->Rating(100 + n, kLocalUserXuid), n) << n;
+  }
+  for (uint32_t start = 0; start < 10; ++start) {
+    EXPECT_EQ(store->Rating(start, kLocalUserXuid), 50 + start) << start;
+  }
+}
+
+}  // namespace
+}  // namespace kiln::online
