@@ -85,15 +85,21 @@ void ProgramSandbox::Start(const std::vector<std::string>& args,
   std::filesystem::remove(err_path);
   std::vector<std::string> argv_text = {(folder_ / "starvane").string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
+  // The user data root defaults to a folder of the sandbox's, never the user's saves, which
+  // other programs on the machine may have open.
+  std::map<std::string, std::string> run_env = {{"XDG_DATA_HOME", (folder_ / "share").string()}};
+  for (const auto& [name, value] : env) {
+    run_env[name] = value;
+  }
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
-    if (!env.count(name) && !unset_.count(name)) {
+    if (!run_env.count(name) && !unset_.count(name)) {
       env_text.push_back(entry);
     }
   }
-  for (const auto& [name, value] : env) {
+  for (const auto& [name, value] : run_env) {
     env_text.push_back(name + "=" + value);
   }
   // Made before the fork: the child of a threaded program must not allocate.

@@ -1,5 +1,6 @@
 // Runs the real program from a private copy in a temporary folder, so each test has its
-// own configuration file, log folder and user data beside the program.
+// own configuration file, log folder and user data (XDG_DATA_HOME is the folder's share/
+// unless a run's environment names another).
 #pragma once
 
 #include <signal.h>
