@@ -63,7 +63,7 @@ RunLock::Taking RunLock::Take(const std::filesystem::path& store, StartWait& wai
   if (fd < 0) {
     return failed("");
   }
-  std::unique_ptr<RunLock> lock(new RunLock(fd, read_only));
+  std::unique_ptr<RunLock> lock(new RunLock(fd));
   // A lock for reading alone cannot keep other runs out, but keeps a run that can out
   // until this one has opened the store.
   const short start_type = read_only ? F_RDLCK : F_WRLCK;

@@ -43,16 +43,13 @@ class RunLock {
 
   // True where no other run has the store open: this run judges it.
   bool alone() const { return alone_; }
-  // True where the lock file is open for reading alone.
-  bool read_only() const { return read_only_; }
   // The store is open in this run: lets the next run start, and use it as this one has it.
   void Opened();
 
  private:
-  RunLock(int fd, bool read_only) : fd_(fd), read_only_(read_only) {}
+  explicit RunLock(int fd) : fd_(fd) {}
 
   int fd_;
-  bool read_only_;
   bool alone_ = false;
 };
 
