@@ -51,6 +51,20 @@ std::string Reason(std::string_view driver, std::string_view why) {
   return fmt::format("{}: {}", driver, why);
 }
 
+// Starts SDL's audio on `driver` (null: the one SDL picks); where it does not start, adds
+// why to `reasons`. SDL's error text is cleared first, as it may hold leftovers from calls
+// that did not fail, and a driver need not say why it did not start.
+bool StartDriver(const SDLDeviceCalls& calls, const char* driver,
+                 std::vector<std::string>* reasons) {
+  SDL_ClearError();
+  if (calls.start(driver) == 0) {
+    return true;
+  }
+  const std::string why = *SDL_GetError() != '\0' ? SDL_GetError() : "it did not start";
+  reasons->push_back(driver != nullptr ? Reason(driver, why) : why);
+  return false;
+}
+
 // A layout that gave no device the mix plays, and why.
 struct Failure {
   const char* layout;
@@ -123,31 +137,33 @@ OpenedDevice OpenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& d
   std::vector<std::string> reasons;
   const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
   if (chosen != nullptr && *chosen != '\0') {
-    if (calls.start(nullptr) != 0) {
-      reasons.emplace_back(SDL_GetError());
-    } else if (std::string_view(calls.current_driver()) == kDummyDriver) {
-      KILN_LOG_INFO(Category(), "The game runs without sound, as SDL_AUDIODRIVER={} asks", chosen);
-      return OpenDummy(calls, desired);
-    } else if (OpenedDevice opened = OpenHeard(calls, desired, lead_milliseconds, &reasons);
-               opened.id != 0) {
-      return opened;
+    if (StartDriver(calls, nullptr, &reasons)) {
+      if (std::string_view(calls.current_driver()) == kDummyDriver) {
+        KILN_LOG_INFO(Category(), "The game runs without sound, as SDL_AUDIODRIVER={} asks",
+                      chosen);
+        return OpenDummy(calls, desired);
+      }
+      if (OpenedDevice opened = OpenHeard(calls, desired, lead_milliseconds, &reasons);
+          opened.id != 0) {
+        return opened;
+      }
     }
   } else {
     for (const std::string& driver : calls.drivers()) {
-      if (NamedOnly(driver) || calls.start(driver.c_str()) != 0) {
+      if (NamedOnly(driver) || !StartDriver(calls, driver.c_str(), &reasons)) {
         continue;
       }
       if (OpenedDevice opened = OpenHeard(calls, desired, lead_milliseconds, &reasons);
           opened.id != 0) {
         if (!reasons.empty()) {
-          KILN_LOG_INFO(Category(), "The sound drivers tried first opened no device ({})",
+          KILN_LOG_INFO(Category(), "The sound drivers tried first gave no device ({})",
                         fmt::join(reasons, "; "));
         }
         return opened;
       }
     }
     if (reasons.empty()) {
-      reasons.emplace_back("none of SDL's sound drivers started");
+      reasons.emplace_back("SDL has no sound driver to try");
     }
   }
   KILN_LOG_WARN(Category(), "No sound device could be opened ({}): the game runs without sound",
