@@ -271,7 +271,7 @@ TEST(SDLDeviceWatchTest, ALostDeviceIsSaidOpenedAgainAndCountedInTheTotals) {
   const std::string totals = run.WaitForLine("in this run");
   EXPECT_TRUE(std::regex_match(
       totals, std::regex("warning The audio device ran dry [0-9]+ times in this run \\([0-9]+ ms "
-                         "of silence\\); its sound device was lost 1 times, and it played "
+                         "of silence\\); its sound device was lost once, and it played "
                          "([3-9]|[1-9][0-9])[0-9]{3} ms without one")))
       << totals;
   run.output.reset();

@@ -206,7 +206,8 @@ void SDLDeviceOutput::LogRunTotals() {
   const auto without =
       without_device_ + (lost_at_ ? clock_.Now() - *lost_at_ : std::chrono::nanoseconds(0));
   feed_->dropouts().LogTotal(
-      fmt::format("its sound device was lost {} times, and it played {} ms without one", losses_,
+      fmt::format("its sound device was lost {}, and it played {} ms without one",
+                  losses_ == 1 ? std::string("once") : fmt::format("{} times", losses_),
                   WholeMilliseconds(without)));
 }
 
