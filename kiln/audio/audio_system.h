@@ -15,6 +15,21 @@ constexpr std::chrono::nanoseconds PlayingTime(uint64_t frames) {
   return std::chrono::nanoseconds(frames * 1'000'000'000ull / kSampleRate);
 }
 
+// `time` in whole milliseconds, for the log.
+constexpr int64_t WholeMilliseconds(std::chrono::nanoseconds time) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
+}
+
+// The whole frames that play in `time` (none in a time below zero).
+constexpr uint64_t FramesIn(std::chrono::nanoseconds time) {
+  if (time.count() <= 0) {
+    return 0;
+  }
+  const auto nanoseconds = static_cast<uint64_t>(time.count());
+  return nanoseconds / 1'000'000'000 * kSampleRate +
+         nanoseconds % 1'000'000'000 * kSampleRate / 1'000'000'000;
+}
+
 // The master mix: six channels, interleaved, in this order.
 constexpr uint32_t kMasterChannelCount = 6;
 enum MasterChannel : uint32_t {

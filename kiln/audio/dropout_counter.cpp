@@ -1,5 +1,10 @@
 #include "kiln/audio/dropout_counter.h"
 
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
 #include "kiln/audio/audio_system.h"
 #include "kiln/logging/logging.h"
 
@@ -12,10 +17,20 @@ uint64_t Milliseconds(uint64_t frames) {
 
 }  // namespace
 
-void DropoutCounter::Record(uint32_t wanted, uint32_t served) {
+// Silence counts only as far as the time since the counter began leaves room for it: a
+// device that takes sound ahead of real time (faster than real time, or filling a buffer
+// longer than the lead) comes up short of what no mixer could have rendered yet, and
+// counting that would claim more silence than the time that passed.
+void DropoutCounter::Record(uint32_t wanted, uint32_t served, Clock::time_point now) {
   const uint64_t start = device_frames_;
   device_frames_ += wanted;
+  const uint64_t passed = FramesIn(now - start_);
   if (served < wanted) {
+    const uint64_t room = passed > totals_.silent_frames ? passed - totals_.silent_frames : 0;
+    const uint64_t silent = std::min<uint64_t>(wanted - served, room);
+    if (silent == 0) {
+      return;
+    }
     if (!in_run_) {
       in_run_ = true;
       run_dropouts_ = 0;
@@ -24,14 +39,14 @@ void DropoutCounter::Record(uint32_t wanted, uint32_t served) {
     ++run_dropouts_;
     run_end_ = device_frames_;
     ++totals_.dropouts;
-    totals_.silent_frames += wanted - served;
+    totals_.silent_frames += silent;
     Publish();
     return;
   }
   if (in_run_) {
     in_run_ = false;
     totals_.ended_dropouts += run_dropouts_;
-    totals_.ended_frames += run_end_ - run_start_;
+    totals_.ended_frames = std::min(totals_.ended_frames + (run_end_ - run_start_), passed);
     Publish();
   }
 }
@@ -81,14 +96,19 @@ void DropoutCounter::ReportEndedRuns(Clock::time_point now) {
   last_warning_ = now;
 }
 
-void DropoutCounter::LogTotal() {
+void DropoutCounter::LogTotal(std::string_view losses) {
   if (total_logged_.exchange(true)) {
     return;
   }
   const Totals totals = Read();
-  KILN_LOG_INFO(KILN_LOG_CATEGORY("audio"),
-                "The audio device ran dry {} times in this run ({} ms of silence)", totals.dropouts,
-                Milliseconds(totals.silent_frames));
+  const std::string counted =
+      fmt::format("The audio device ran dry {} times in this run ({} ms of silence)",
+                  totals.dropouts, Milliseconds(totals.silent_frames));
+  if (losses.empty()) {
+    KILN_LOG_INFO(KILN_LOG_CATEGORY("audio"), "{}", counted);
+    return;
+  }
+  KILN_LOG_WARN(KILN_LOG_CATEGORY("audio"), "{}; {}", counted, losses);
 }
 
 }  // namespace kiln::audio

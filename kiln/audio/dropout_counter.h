@@ -3,6 +3,7 @@
 // a log line; an ordinary thread reports, so the real-time threads never wait on the log.
 // A run of dropouts (callbacks in a row that each came up short) is reported once it
 // ends, as one warning at most once a second; the total is logged once, at shut-down.
+// Neither ever claims more silence than the time since the counter began.
 // The count of dropouts alone is read without waiting, by any thread: the mixer judges by
 // it while the callback, an ordinary thread, may be preempted halfway through publishing.
 #pragma once
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace kiln::audio {
@@ -20,8 +22,12 @@ class DropoutCounter {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Device callback only: it asked for `wanted` frames and `served` of them were queued.
-  void Record(uint32_t wanted, uint32_t served);
+  // Counts from `start` on: the silence counted never exceeds the time since.
+  explicit DropoutCounter(Clock::time_point start = {}) : start_(start) {}
+
+  // Device callback only: at `now` it asked for `wanted` frames, and `served` of them were
+  // queued.
+  void Record(uint32_t wanted, uint32_t served, Clock::time_point now);
 
   // One reporting thread only: warns of the runs that ended since the last warning,
   // naming how many dropouts they held and how long they lasted in device time, unless
@@ -29,8 +35,9 @@ class DropoutCounter {
   // call.
   void ReportEndedRuns(Clock::time_point now);
 
-  // Logs the total of the run; only the first call logs.
-  void LogTotal();
+  // Logs the total of the run; only the first call logs. `losses`, where not empty, says
+  // what else the run's sound lacked, and makes the line a warning.
+  void LogTotal(std::string_view losses = {});
 
   // Any thread, never waiting: the last count the callback published.
   uint64_t dropouts() const { return dropouts_.load(std::memory_order_relaxed); }
@@ -57,6 +64,8 @@ class DropoutCounter {
   // a real-time one could spin for as long as the callback stands preempted halfway.
   void Publish();
   Totals Read() const;
+
+  const Clock::time_point start_;
 
   // The callback's own state.
   uint64_t device_frames_ = 0;  // frames asked for so far

@@ -2,8 +2,6 @@
 
 #include <chrono>
 
-#include "kiln/base/thread_name.h"
-
 namespace kiln::audio {
 namespace {
 
@@ -13,27 +11,10 @@ constexpr auto kReportInterval = std::chrono::milliseconds(250);
 
 }  // namespace
 
-DropoutReporter::DropoutReporter(DropoutCounter* counter, MixerPriority& mixer_priority)
-    : counter_(counter), mixer_priority_(mixer_priority), thread_([this] { Loop(); }) {}
-
-DropoutReporter::~DropoutReporter() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  stop_.notify_all();
-  thread_.join();
-}
-
-void DropoutReporter::Loop() {
-  SetCurrentThreadName("audio dropouts");
-  std::unique_lock lock(mutex_);
-  while (!stop_.wait_for(lock, kReportInterval, [this] { return stopping_; })) {
-    if (counter_ != nullptr) {
-      counter_->ReportEndedRuns(DropoutCounter::Clock::now());
-    }
-    mixer_priority_.ReportLeft();
-  }
-}
+DropoutReporter::DropoutReporter(DropoutCounter& counter, MixerPriority& mixer_priority)
+    : thread_("audio dropouts", kReportInterval, [&counter, &mixer_priority] {
+        counter.ReportEndedRuns(DropoutCounter::Clock::now());
+        mixer_priority.ReportLeft();
+      }) {}
 
 }  // namespace kiln::audio

@@ -22,10 +22,6 @@ uint32_t Category() {
   return KILN_LOG_CATEGORY("audio");
 }
 
-int64_t Milliseconds(std::chrono::nanoseconds time) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
-}
-
 bool IsRealTime(int policy) {
   return policy == SCHED_FIFO || policy == SCHED_RR;
 }
@@ -141,9 +137,9 @@ void MixerPriority::ReportLeft() {
     return;
   }
   const char* level = level_ == kRealTime ? "real-time" : "raised";
-  const std::string figures = fmt::format("it took {} ms of CPU time to mix {} ms of audio, {}",
-                                          Milliseconds(left_window_.cpu),
-                                          Milliseconds(left_window_.audio), WhyLeft(left_window_));
+  const std::string figures = fmt::format(
+      "it took {} ms of CPU time to mix {} ms of audio, {}", WholeMilliseconds(left_window_.cpu),
+      WholeMilliseconds(left_window_.audio), WhyLeft(left_window_));
   const bool left = leave_refused_.empty() && !IsRealTime(after_leaving_.policy);
   const std::string refused = leave_refused_.empty() ? "" : fmt::format(" ({})", leave_refused_);
   KILN_LOG_WARN(Category(), "The audio mixer thread {} {} priority{}: {}; it mixes on at {}",

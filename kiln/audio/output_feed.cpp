@@ -33,7 +33,8 @@ OutputFeed::OutputFeed(uint32_t channels, uint32_t device_period_frames,
       refill_interval_(PlayingTime((lead_frames_ - kMixChunkFrames) / 8)),
       hooks_(hooks),
       clock_(clock),
-      ring_(lead_frames_, channels) {}
+      ring_(lead_frames_, channels),
+      dropouts_(clock.Now()) {}
 
 OutputFeed::~OutputFeed() {
   Stop();
@@ -130,12 +131,20 @@ void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
 
 void OutputFeed::Serve(float* out, uint32_t frames) {
   const uint32_t channels = ring_.channel_count();
-  const uint32_t served = ring_.Pop(out, frames);
-  if (served < frames) {
-    std::fill(out + static_cast<size_t>(served) * channels,
-              out + static_cast<size_t>(frames) * channels, 0.0f);
+  const bool heard = heard_.load(std::memory_order_relaxed);
+  const auto now = clock_.Now();
+  const bool faster = heard && pace_.Took(frames, now);
+  const uint32_t served = faster ? 0 : ring_.Pop(out, frames);
+  std::fill(out + static_cast<size_t>(served) * channels,
+            out + static_cast<size_t>(frames) * channels, 0.0f);
+  if (heard && !faster) {
+    dropouts_.Record(frames, served, now);
   }
-  dropouts_.Record(frames, served);
+}
+
+void OutputFeed::NewDevice(bool heard) {
+  heard_.store(heard, std::memory_order_relaxed);
+  pace_.Reset();
 }
 
 }  // namespace kiln::audio

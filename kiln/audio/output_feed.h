@@ -13,14 +13,18 @@
 // when it began, then rests at least 0.5 ms, so a mix slower than real time costs
 // dropouts, never a prompt Stop. The mixer thread asks for real-time priority and gives it
 // up for good once its own work leaves the device dry (mixer_load.h): such a mix then
-// holds a core only as an ordinary thread does.
+// holds a core only as an ordinary thread does. A device that takes sound faster than
+// real time (device_pace.h) gets silence from then on and takes nothing from the ring, so
+// the mixer does not render for it as fast as it can, for no one.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <thread>
 
+#include "kiln/audio/device_pace.h"
 #include "kiln/audio/dropout_counter.h"
 #include "kiln/audio/mixer_clock.h"
 #include "kiln/audio/mixer_load.h"
@@ -67,8 +71,17 @@ class OutputFeed {
   void Stop();
 
   // The device callback: `frames` interleaved frames into `out`, silence (counted as a
-  // dropout) for what is not queued. Takes no lock and never waits.
+  // dropout on a device a player hears) for what is not queued. Takes no lock and never
+  // waits.
   void Serve(float* out, uint32_t frames);
+
+  // While no callback runs: the device that Serve serves from now on, which a player hears
+  // or not (SDL's dummy driver); a device heard is judged afresh for its pace. Until the
+  // first call, one heard.
+  void NewDevice(bool heard);
+  // Any thread: where the device heard has been found faster than real time, what it took
+  // in how long.
+  std::optional<DevicePace::Verdict> faster_than_real_time() const { return pace_.verdict(); }
 
   DropoutCounter& dropouts() { return dropouts_; }
   // An ordinary thread reports through it when the mixer left its priority.
@@ -86,6 +99,8 @@ class OutputFeed {
   const MixerTestHooks hooks_;
   MixerClock& clock_;
   SampleRing ring_;
+  std::atomic<bool> heard_{true};
+  DevicePace pace_;
   DropoutCounter dropouts_;
   MixerPriority mixer_priority_;
   std::atomic<bool> stopping_{false};

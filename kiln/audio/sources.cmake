@@ -1,6 +1,7 @@
 list(APPEND KILN_SOURCES
   audio/audio_system.cpp
   audio/channel_downmix.cpp
+  audio/device_pace.cpp
   audio/dropout_counter.cpp
   audio/dropout_reporter.cpp
   audio/game_time_clock.cpp

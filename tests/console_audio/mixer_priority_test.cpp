@@ -166,7 +166,7 @@ class RealTimeMix {
       : source_(source_cost),
         pipeline_(kChannels, nullptr),
         feed_(kChannels, kPeriod, {.cost_percent = hook_percent}),
-        reporter_(&feed_.dropouts(), feed_.mixer_priority()) {
+        reporter_(feed_.dropouts(), feed_.mixer_priority()) {
     pipeline_.SetSource(&source_);
     feed_.Start(&pipeline_);
     device_ = std::thread([this] {
@@ -352,11 +352,14 @@ TEST(MixerPriorityTest, TheMixerJudgesOnWhileTheCallbackIsHeldPublishingADropout
   HeldSource source;
   RenderPipeline pipeline(kChannels, nullptr);
   pipeline.SetSource(&source);
-  OutputFeed feed(kChannels, kPeriod, {});
+  testing::TestClock clock;
+  OutputFeed feed(kChannels, kPeriod, {}, clock);
   feed.Start(&pipeline);
   if (const auto normal = log.Matching("mixer thread runs at normal priority"); !normal.empty()) {
     GTEST_SKIP() << "the mixer judges its load only above the normal priority: " << normal[0];
   }
+  // Time for the silence of the dropouts to have played.
+  clock.Leap(std::chrono::seconds(1));
   // More than the lead: each callback comes up short.
   const uint32_t frames = feed.lead_frames() + kPeriod;
   std::vector<float> out(static_cast<size_t>(frames) * kChannels);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kiln/audio/device_pace.h"
 #include "kiln/audio/dropout_counter.h"
 #include "kiln/audio/output_feed.h"
 #include "kiln/audio/sdl/sdl_audio_system.h"
@@ -30,26 +31,27 @@ using testing::SimulatedDevice;
 
 TEST(DropoutCounterTest, RunsAreReportedWhenTheyEndAtMostOnceASecond) {
   AudioLog log;
-  DropoutCounter counter;
   const DropoutCounter::Clock::time_point t0{};
-  counter.Record(kPeriod, kPeriod);
-  counter.Record(kPeriod, 300);  // a run of three dropouts
-  counter.Record(kPeriod, 0);
-  counter.Record(kPeriod, 0);
+  DropoutCounter counter(t0);
+  const auto t = t0 + std::chrono::seconds(1);  // time enough for all the silence counted
+  counter.Record(kPeriod, kPeriod, t);
+  counter.Record(kPeriod, 300, t);  // a run of three dropouts
+  counter.Record(kPeriod, 0, t);
+  counter.Record(kPeriod, 0, t);
   EXPECT_EQ(counter.dropouts(), 3u);
   EXPECT_EQ(counter.silent_frames(), 724u + 2 * kPeriod);
   counter.ReportEndedRuns(t0);
   EXPECT_TRUE(log.Matching("ran dry").empty()) << "the run has not ended";
 
-  counter.Record(kPeriod, kPeriod);
+  counter.Record(kPeriod, kPeriod, t);
   counter.ReportEndedRuns(t0);
   counter.ReportEndedRuns(t0);
   EXPECT_EQ(log.Matching("ran dry"),
             std::vector<std::string>{
                 "warning The audio device ran dry 3 times over 64 ms: the mixer fell behind"});
 
-  counter.Record(kPeriod, 0);  // a run of one, within the second
-  counter.Record(kPeriod, kPeriod);
+  counter.Record(kPeriod, 0, t);  // a run of one, within the second
+  counter.Record(kPeriod, kPeriod, t);
   counter.ReportEndedRuns(t0 + milliseconds(999));
   EXPECT_EQ(log.Matching("ran dry").size(), 1u) << "at most one warning a second";
   counter.ReportEndedRuns(t0 + milliseconds(1000));
@@ -60,6 +62,66 @@ TEST(DropoutCounterTest, RunsAreReportedWhenTheyEndAtMostOnceASecond) {
   EXPECT_EQ(log.Matching("in this run"),
             std::vector<std::string>{"info The audio device ran dry 4 times in this run (79 ms "
                                      "of silence)"});
+}
+
+// A device that takes sound ahead of real time comes up short of what no mixer could have
+// rendered yet: neither the silence counted nor the runs' time exceeds the time since the
+// counter began, and callbacks with no time passing count nothing.
+TEST(DropoutCounterTest, NoFigureClaimsMoreSilenceThanTheTimeThatPassed) {
+  AudioLog log;
+  const DropoutCounter::Clock::time_point t0{};
+  DropoutCounter counter(t0);
+  for (int i = 0; i < 1000; ++i) {
+    counter.Record(kPeriod, 0, t0);
+  }
+  EXPECT_EQ(counter.dropouts(), 0u);
+  const auto t = t0 + milliseconds(10);  // room for 480 frames of silence
+  counter.Record(kPeriod, 0, t);
+  counter.Record(kPeriod, 0, t);
+  counter.Record(kPeriod, kPeriod, t);
+  EXPECT_EQ(counter.dropouts(), 1u);
+  EXPECT_EQ(counter.silent_frames(), 480u);
+  counter.ReportEndedRuns(t);
+  counter.LogTotal();
+  EXPECT_EQ(log.Matching("ran dry"),
+            (std::vector<std::string>{
+                "warning The audio device ran dry 1 times over 10 ms: the mixer fell behind",
+                "info The audio device ran dry 1 times in this run (10 ms of silence)"}));
+}
+
+// A device that plays keeps real time on average, whatever it takes ahead to fill its
+// buffer at the start or after starting late; one that takes sound faster than real time is
+// found so within a second of the sound it took.
+TEST(DevicePaceTest, OnlyADeviceFarAheadOfRealTimeIsFoundFaster) {
+  struct Case {
+    const char* what;
+    uint32_t start_burst;    // periods taken at once at the start, after `late`
+    milliseconds late;       // before the first callback
+    uint32_t speed_percent;  // of real time after the burst; 0: no time passes
+    uint32_t found_at;       // the callback found faster (0: none of 1000)
+  } cases[] = {
+      {"real time, four periods to fill the buffer", 4, milliseconds(0), 100, 0},
+      {"two seconds late, then a buffer of ten periods", 10, milliseconds(2000), 100, 0},
+      {"half again as fast as real time", 1, milliseconds(0), 150, 0},
+      {"twice real time", 1, milliseconds(0), 200, 93},
+      {"no time passing", 1, milliseconds(0), 0, 47},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DevicePace pace;
+    const DevicePace::Clock::time_point start = DevicePace::Clock::time_point{} + c.late;
+    uint32_t found_at = 0;
+    for (uint32_t call = 1; call <= 1000 && found_at == 0; ++call) {
+      const uint32_t after_burst = call > c.start_burst ? call - c.start_burst : 0;
+      const auto now = start + PlayingTime(uint64_t{after_burst} * kPeriod) *
+                                   (c.speed_percent == 0 ? 0 : 100.0 / c.speed_percent);
+      if (pace.Took(kPeriod, std::chrono::time_point_cast<DevicePace::Clock::duration>(now))) {
+        found_at = call;
+      }
+    }
+    EXPECT_EQ(found_at, c.found_at);
+    EXPECT_EQ(pace.verdict().has_value(), c.found_at != 0);
+  }
 }
 
 // A feed on a simulated device of 1024-frame periods, stalled `stall` once a second; its

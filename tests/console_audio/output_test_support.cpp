@@ -83,6 +83,17 @@ void ServeInRealTime(OutputFeed& feed, uint32_t period_frames, RampListener& lis
   }
 }
 
+MixerClock::Clock::time_point TestClock::Now() {
+  if (const Clock::rep stopped = stopped_at_.load(); stopped != 0) {
+    return Clock::time_point(Clock::duration(stopped));
+  }
+  return Clock::now() + Clock::duration(leap_.load());
+}
+
+void TestClock::SleepFor(Clock::duration duration) {
+  std::this_thread::sleep_for(duration);
+}
+
 SimulatedDevice::SimulatedDevice(const DeviceSchedule& schedule, std::function<void()> play_period)
     : schedule_(schedule), play_period_(std::move(play_period)) {}
 
@@ -107,8 +118,7 @@ void SimulatedDevice::Render(uint32_t frames) {
 }
 
 MixerClock::Clock::time_point SimulatedDevice::Now() {
-  std::lock_guard lock(mutex_);
-  return Clock::time_point(now_);
+  return Clock::time_point(now_.load());
 }
 
 void SimulatedDevice::SleepFor(Clock::duration duration) {
@@ -125,7 +135,7 @@ void SimulatedDevice::AdvanceLocked(Clock::duration duration) {
   if (!running_) {
     return;
   }
-  const Clock::duration until = now_ + duration;
+  const Clock::duration until = now_.load() + duration;
   for (;;) {
     const Clock::duration period_end =
         DeviceTime(schedule_.phase_frames + static_cast<double>(played_) * schedule_.period_frames);

@@ -1,6 +1,6 @@
 // Helpers of the device output's tests: a ramp to play and a listener that follows it,
-// the audio log's lines, a device that plays in real time, and simulated time with a
-// device that plays on it.
+// the audio log's lines, a device that plays in real time, a device's time that a test
+// leaps forward or stops, and simulated time with a device that plays on it.
 #pragma once
 
 #include <atomic>
@@ -80,6 +80,22 @@ class AudioLog {
 void ServeInRealTime(OutputFeed& feed, uint32_t period_frames, RampListener& listener,
                      const std::function<bool()>& done);
 
+// The steady clock, leapt forward by what a test adds, or stopped where the test stops it;
+// sleeps are real ones.
+class TestClock final : public MixerClock {
+ public:
+  Clock::time_point Now() override;
+  void SleepFor(Clock::duration duration) override;
+
+  void Leap(Clock::duration by) { leap_ += by.count(); }
+  // Time stands still from here on.
+  void Stop() { stopped_at_ = Now().time_since_epoch().count(); }
+
+ private:
+  std::atomic<Clock::rep> leap_{0};
+  std::atomic<Clock::rep> stopped_at_{0};  // 0: running
+};
+
 // Simulated time for an output feed's mixer thread, with a device that plays on it: the
 // mixer's sleeps, and the renders it pays for, move the time on, and each device period
 // that ends on the way is played then, on the mixer thread. A run plays out the same way
@@ -117,7 +133,8 @@ class SimulatedDevice final : public MixerClock {
   const std::function<void()> play_period_;
   std::mutex mutex_;
   std::condition_variable finished_;
-  Clock::duration now_{};
+  // Written under the mutex, read without it: the device's callbacks read the time.
+  std::atomic<Clock::duration> now_{};
   uint32_t played_ = 0;
   bool running_ = false;
 };

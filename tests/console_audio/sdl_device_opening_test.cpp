@@ -30,12 +30,12 @@ constexpr const char* kHeardTotals = "^info The audio device ran dry 0 times in 
 constexpr const char* kNoDeviceTotals =
     "^info This run had no sound device: its sound was mixed and not played$";
 
-// One of SDL's drivers stood in: whether it starts, and the channels its default device
-// opens with when asked for six channels, stereo and SDL's default count (0: it does not
-// open, and says so as ALSA does).
+// One of SDL's drivers stood in: why it does not start (null: it starts; empty: it gives no
+// reason), and the channels its default device opens with when asked for six channels,
+// stereo and SDL's default count (0: it does not open, and says so as ALSA does).
 struct FakeDriver {
   std::string name;
-  bool starts;
+  const char* fails_to_start;
   std::array<uint8_t, 3> opens;
 };
 
@@ -43,8 +43,8 @@ class FakeDrivers {
  public:
   // `drivers` come first, then SDL's two that start only when named.
   explicit FakeDrivers(std::vector<FakeDriver> drivers) : drivers_(std::move(drivers)) {
-    drivers_.push_back({"disk", true, {6, 2, 2}});
-    drivers_.push_back({"dummy", true, {6, 2, 2}});
+    drivers_.push_back({"disk", nullptr, {6, 2, 2}});
+    drivers_.push_back({"dummy", nullptr, {6, 2, 2}});
   }
 
   const std::vector<std::string>& started() const { return started_; }
@@ -84,11 +84,15 @@ class FakeDrivers {
   int Start(const char* name) {
     const std::string wanted = name != nullptr ? name : SDL_GetHint(SDL_HINT_AUDIODRIVER);
     for (const FakeDriver& driver : drivers_) {
-      if (driver.name == wanted && driver.starts) {
-        started_.push_back(wanted);
-        current_ = &driver;
-        return 0;
+      if (driver.name != wanted) {
+        continue;
       }
+      if (driver.fails_to_start != nullptr) {
+        return *driver.fails_to_start != '\0' ? SDL_SetError("%s", driver.fails_to_start) : -1;
+      }
+      started_.push_back(wanted);
+      current_ = &driver;
+      return 0;
     }
     return SDL_SetError("Audio target '%s' not available", wanted.c_str());
   }
@@ -112,8 +116,8 @@ void ExpectLogged(const AudioLog& log, const std::vector<std::string>& patterns)
 }
 
 TEST(SDLDeviceOpeningTest, EachDriverIsAskedForSixChannelsStereoAndItsOwnLayoutInTurn) {
-  const FakeDriver no_server{"pulseaudio", false, {6, 2, 2}};
-  const FakeDriver no_device{"alsa", true, {0, 0, 0}};
+  const FakeDriver no_server{"pulseaudio", "Could not setup connection to PulseAudio", {6, 2, 2}};
+  const FakeDriver no_device{"alsa", nullptr, {0, 0, 0}};
   const std::string no_surround =
       "\\(ALSA: Couldn't open audio device: No such file or directory\\)$";
   struct Case {
@@ -126,14 +130,16 @@ TEST(SDLDeviceOpeningTest, EachDriverIsAskedForSixChannelsStereoAndItsOwnLayoutI
   } cases[] = {
       {"no six-channel layout: stereo on the same driver",
        nullptr,
-       {no_server, {"alsa", true, {0, 2, 2}}, {"dsp", true, {6, 2, 2}}},
+       {no_server, {"alsa", nullptr, {0, 2, 2}}, {"dsp", nullptr, {6, 2, 2}}},
        {"alsa"},
        {"^info SDL driver alsa could not play six channels " + no_surround,
+        "^info The sound drivers tried first gave no device \\(pulseaudio: Could not setup "
+        "connection to PulseAudio\\)$",
         "^info Audio output: SDL driver alsa, 2 channels at 48000 Hz"},
        true},
       {"four channels: the stereo downmix, which SDL converts",
        nullptr,
-       {{"alsa", true, {4, 2, 4}}},
+       {{"alsa", nullptr, {4, 2, 4}}},
        {"alsa"},
        {"^info SDL driver alsa could not play six channels \\(the mix plays on 2 or 6 channels, "
         "the device has 4\\)$",
@@ -141,7 +147,7 @@ TEST(SDLDeviceOpeningTest, EachDriverIsAskedForSixChannelsStereoAndItsOwnLayoutI
        true},
       {"neither six channels nor stereo: the device's own layout",
        nullptr,
-       {{"alsa", true, {0, 0, 6}}},
+       {{"alsa", nullptr, {0, 0, 6}}},
        {"alsa"},
        {"^info SDL driver alsa could not play six channels " + no_surround,
         "^info SDL driver alsa could not play stereo " + no_surround,
@@ -149,44 +155,44 @@ TEST(SDLDeviceOpeningTest, EachDriverIsAskedForSixChannelsStereoAndItsOwnLayoutI
        true},
       {"no layout the mix plays: the next driver that starts",
        nullptr,
-       {{"alsa", true, {0, 0, 1}}, {"sndio", false, {6, 6, 6}}, {"dsp", true, {6, 2, 2}}},
+       {{"alsa", nullptr, {0, 0, 1}}, {"sndio", "", {6, 6, 6}}, {"dsp", nullptr, {6, 2, 2}}},
        {"alsa", "dsp"},
-       {"^info The sound drivers tried first opened no device \\(alsa: the mix plays on 2 or 6 "
-        "channels, the device has 1\\)$",
+       {"^info The sound drivers tried first gave no device \\(alsa: the mix plays on 2 or 6 "
+        "channels, the device has 1; sndio: it did not start\\)$",
         "^info Audio output: SDL driver dsp, 6 channels at 48000 Hz"},
        true},
       {"nothing opens: the dummy driver, and why",
        nullptr,
-       {no_server, no_device, {"dsp", true, {0, 0, 0}}},
+       {no_server, no_device, {"dsp", nullptr, {0, 0, 0}}},
        {"alsa", "dsp", "dummy"},
-       {"^warning No sound device could be opened \\(ALSA: Couldn't open audio device: No such "
-        "file or directory; dsp: ALSA: Couldn't open audio device: No such file or "
-        "directory\\): the game runs without sound$"},
+       {"^warning No sound device could be opened \\(pulseaudio: Could not setup connection to "
+        "PulseAudio; ALSA: Couldn't open audio device: No such file or directory; dsp: ALSA: "
+        "Couldn't open audio device: No such file or directory\\): the game runs without sound$"},
        false},
-      {"no driver starts",
+      {"no driver starts: each one's reason",
        nullptr,
-       {no_server},
+       {no_server, {"sndio", "", {6, 2, 2}}},
        {"dummy"},
-       {"^warning No sound device could be opened \\(none of SDL's sound drivers started\\): "
-        "the game runs without sound$"},
+       {"^warning No sound device could be opened \\(pulseaudio: Could not setup connection to "
+        "PulseAudio; sndio: it did not start\\): the game runs without sound$"},
        false},
       {"the user's driver alone",
        "alsa",
-       {no_device, {"dsp", true, {6, 2, 2}}},
+       {no_device, {"dsp", nullptr, {6, 2, 2}}},
        {"alsa", "dummy"},
        {"^warning No sound device could be opened \\(ALSA: Couldn't open audio device: No such "
         "file or directory\\): the game runs without sound$"},
        false},
       {"the user's driver does not start",
        "jack",
-       {{"dsp", true, {6, 2, 2}}},
+       {{"dsp", nullptr, {6, 2, 2}}},
        {"dummy"},
        {"^warning No sound device could be opened \\(Audio target 'jack' not available\\): the "
         "game runs without sound$"},
        false},
       {"the user asks for no sound",
        "dummy",
-       {{"dsp", true, {6, 2, 2}}},
+       {{"dsp", nullptr, {6, 2, 2}}},
        {"dummy"},
        {"^info The game runs without sound, as SDL_AUDIODRIVER=dummy asks$"},
        false},

@@ -59,6 +59,7 @@ class FakeDevice {
       }
     };
     calls.close = [](SDL_AudioDeviceID) {};
+    calls.status = [](SDL_AudioDeviceID) { return SDL_AUDIO_PLAYING; };
     return calls;
   }
 

@@ -1,5 +1,8 @@
 #include "kiln/audio/sdl/device_opening.h"
 
+#include <array>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +19,11 @@ namespace kiln::audio::sdl {
 namespace {
 
 constexpr const char* kDummyDriver = "dummy";
+
+bool UserChoseDriver() {
+  const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  return chosen != nullptr && *chosen != '\0';
+}
 
 // SDL starts these two only when they are named, and neither plays to anyone: disk writes
 // a file, dummy plays nothing.
@@ -51,18 +59,33 @@ std::string Reason(std::string_view driver, std::string_view why) {
   return fmt::format("{}: {}", driver, why);
 }
 
+// Starts SDL's audio on `driver` (null: the one SDL picks); where it does not start, adds
+// why to `reasons`. SDL's error text is cleared first, as it may hold leftovers from calls
+// that did not fail, and a driver need not say why it did not start.
+bool StartDriver(const SDLDeviceCalls& calls, const char* driver,
+                 std::vector<std::string>* reasons) {
+  SDL_ClearError();
+  if (calls.start(driver) == 0) {
+    return true;
+  }
+  const std::string why = *SDL_GetError() != '\0' ? SDL_GetError() : "it did not start";
+  reasons->push_back(driver != nullptr ? Reason(driver, why) : why);
+  return false;
+}
+
 // A layout that gave no device the mix plays, and why.
 struct Failure {
   const char* layout;
   std::string why;
 };
 
-// On the driver SDL's audio runs on, the first layout that opens with 2 or 6 channels, the
-// ones the mix is converted to; none where none does. Each layout that fails goes to
-// `failures`, in turn.
+// On the driver SDL's audio runs on, the first of `layouts` that opens with 2 or 6
+// channels, the ones the mix is converted to; none where none does. Each layout that fails
+// goes to `failures`, in turn.
 SDL_AudioDeviceID OpenOnDriver(const SDLDeviceCalls& calls, SDL_AudioSpec desired,
-                               SDL_AudioSpec* obtained, std::vector<Failure>* failures) {
-  for (const Layout& layout : kLayouts) {
+                               std::span<const Layout> layouts, SDL_AudioSpec* obtained,
+                               std::vector<Failure>* failures) {
+  for (const Layout& layout : layouts) {
     desired.channels = layout.channels;
     const SDL_AudioDeviceID device = calls.open(desired, obtained, layout.allowed_changes);
     if (device == 0) {
@@ -84,12 +107,13 @@ SDL_AudioDeviceID OpenOnDriver(const SDLDeviceCalls& calls, SDL_AudioSpec desire
 // that failed before it logged; where none opens, adds why to `reasons` and stops SDL's
 // audio.
 OpenedDevice OpenHeard(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
-                       uint32_t lead_milliseconds, std::vector<std::string>* reasons) {
+                       std::span<const Layout> layouts, uint32_t lead_milliseconds,
+                       std::vector<std::string>* reasons) {
   const std::string driver = calls.current_driver();
   RequestServerBuffer(driver, lead_milliseconds);
   OpenedDevice opened{.heard = true};
   std::vector<Failure> failures;
-  opened.id = OpenOnDriver(calls, desired, &opened.spec, &failures);
+  opened.id = OpenOnDriver(calls, desired, layouts, &opened.spec, &failures);
   if (opened.id == 0) {
     reasons->push_back(Reason(driver, failures.back().why));
     calls.stop();
@@ -103,10 +127,11 @@ OpenedDevice OpenHeard(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired
 }
 
 // SDL's dummy driver, started, keeps the mixer's time.
-OpenedDevice OpenDummy(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired) {
+OpenedDevice OpenDummy(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
+                       std::span<const Layout> layouts) {
   OpenedDevice opened;
   std::vector<Failure> failures;
-  opened.id = OpenOnDriver(calls, desired, &opened.spec, &failures);
+  opened.id = OpenOnDriver(calls, desired, layouts, &opened.spec, &failures);
   if (opened.id == 0) {
     KILN_LOG_ERROR(Category(),
                    "SDL's dummy driver did not open a device ({}): the sound is not mixed",
@@ -116,48 +141,92 @@ OpenedDevice OpenDummy(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired
   return opened;
 }
 
-}  // namespace
-
-OpenedDevice OpenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
-                             uint32_t lead_milliseconds) {
-  std::vector<std::string> reasons;
-  const char* chosen = SDL_GetHint(SDL_HINT_AUDIODRIVER);
-  if (chosen != nullptr && *chosen != '\0') {
-    if (calls.start(nullptr) != 0) {
-      reasons.emplace_back(SDL_GetError());
-    } else if (std::string_view(calls.current_driver()) == kDummyDriver) {
-      KILN_LOG_INFO(Category(), "The game runs without sound, as SDL_AUDIODRIVER={} asks", chosen);
-      return OpenDummy(calls, desired);
-    } else if (OpenedDevice opened = OpenHeard(calls, desired, lead_milliseconds, &reasons);
-               opened.id != 0) {
-      return opened;
-    }
-  } else {
-    for (const std::string& driver : calls.drivers()) {
-      if (NamedOnly(driver) || calls.start(driver.c_str()) != 0) {
-        continue;
-      }
-      if (OpenedDevice opened = OpenHeard(calls, desired, lead_milliseconds, &reasons);
-          opened.id != 0) {
-        if (!reasons.empty()) {
-          KILN_LOG_INFO(Category(), "The sound drivers tried first opened no device ({})",
-                        fmt::join(reasons, "; "));
-        }
-        return opened;
-      }
-    }
-    if (reasons.empty()) {
-      reasons.emplace_back("none of SDL's sound drivers started");
-    }
-  }
-  KILN_LOG_WARN(Category(), "No sound device could be opened ({}): the game runs without sound",
-                fmt::join(reasons, "; "));
+OpenedDevice StartAndOpenDummy(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
+                               std::span<const Layout> layouts) {
   if (calls.start(kDummyDriver) != 0) {
     KILN_LOG_ERROR(Category(), "SDL's dummy driver did not start ({}): the sound is not mixed",
                    SDL_GetError());
     return {};
   }
-  return OpenDummy(calls, desired);
+  return OpenDummy(calls, desired, layouts);
+}
+
+// The driver the user chose alone, else SDL's drivers in turn, each one that starts, until
+// `open` gives a device on it; why each did not goes to `reasons`. What `open` gives on the
+// user's driver is returned as it is.
+OpenedDevice FindDevice(const SDLDeviceCalls& calls, std::vector<std::string>* reasons,
+                        const std::function<OpenedDevice()>& open) {
+  if (UserChoseDriver()) {
+    return StartDriver(calls, nullptr, reasons) ? open() : OpenedDevice{};
+  }
+  for (const std::string& driver : calls.drivers()) {
+    if (NamedOnly(driver) || !StartDriver(calls, driver.c_str(), reasons)) {
+      continue;
+    }
+    if (OpenedDevice opened = open(); opened.id != 0) {
+      return opened;
+    }
+  }
+  return {};
+}
+
+bool OnDummyDriver(const SDLDeviceCalls& calls) {
+  return std::string_view(calls.current_driver()) == kDummyDriver;
+}
+
+// The layout and period `desired` has, which SDL converts to the device's own.
+std::array<Layout, 1> AsItIs(const SDL_AudioSpec& desired) {
+  return {{{desired.channels, 0, "the mix's layout"}}};
+}
+
+}  // namespace
+
+OpenedDevice OpenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
+                             uint32_t lead_milliseconds) {
+  std::vector<std::string> reasons;
+  bool dummy_chosen = false;
+  const OpenedDevice opened = FindDevice(calls, &reasons, [&] {
+    if (OnDummyDriver(calls)) {
+      dummy_chosen = true;
+      KILN_LOG_INFO(Category(), "The game runs without sound, as SDL_AUDIODRIVER={} asks",
+                    SDL_GetHint(SDL_HINT_AUDIODRIVER));
+      return OpenDummy(calls, desired, kLayouts);
+    }
+    return OpenHeard(calls, desired, kLayouts, lead_milliseconds, &reasons);
+  });
+  if (dummy_chosen) {
+    return opened;
+  }
+  if (opened.id != 0) {
+    if (!reasons.empty()) {
+      KILN_LOG_INFO(Category(), "The sound drivers tried first gave no device ({})",
+                    fmt::join(reasons, "; "));
+    }
+    return opened;
+  }
+  if (reasons.empty()) {
+    reasons.emplace_back("SDL has no sound driver to try");
+  }
+  KILN_LOG_WARN(Category(), "No sound device could be opened ({}): the game runs without sound",
+                fmt::join(reasons, "; "));
+  return StartAndOpenDummy(calls, desired, kLayouts);
+}
+
+OpenedDevice ReopenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
+                               uint32_t lead_milliseconds, std::vector<std::string>* reasons) {
+  const auto as_it_is = AsItIs(desired);
+  return FindDevice(calls, reasons, [&] {
+    if (OnDummyDriver(calls)) {
+      reasons->emplace_back("SDL_AUDIODRIVER leaves SDL's dummy driver, which no one hears");
+      calls.stop();
+      return OpenedDevice{};
+    }
+    return OpenHeard(calls, desired, as_it_is, lead_milliseconds, reasons);
+  });
+}
+
+OpenedDevice OpenDummyDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired) {
+  return StartAndOpenDummy(calls, desired, AsItIs(desired));
 }
 
 }  // namespace kiln::audio::sdl

@@ -5,10 +5,13 @@
 // device's own layout), then SDL's default channel count in whatever layout the device has;
 // a device is kept where it plays 2 or 6 channels. Where nothing opens, SDL's dummy driver
 // keeps the mixer's time, and the log says in words that the game runs without sound and
-// why.
+// why, each driver's reason given, those that did not start included. Once the mix plays,
+// a device is found the same way, asked for the layout and period the mix plays in.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -28,5 +31,17 @@ struct OpenedDevice {
 // closed; where none opens, it is stopped.
 OpenedDevice OpenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
                              uint32_t lead_milliseconds);
+
+// In place of a device that was lost: a device a player hears, on the drivers in the same
+// order, asked for `desired` as it is (the mix's own channels and period, which SDL converts
+// to the device's). Where none opens, nothing is logged, `reasons` says why, and SDL's audio
+// is stopped.
+OpenedDevice ReopenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
+                               uint32_t lead_milliseconds, std::vector<std::string>* reasons);
+
+// SDL's dummy driver started, and a device on it for `desired` as it is, which no one hears:
+// in place of a device that was lost or that no one hears. Logs why where it does not open
+// (the sound is then not mixed), and SDL's audio is then stopped.
+OpenedDevice OpenDummyDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired);
 
 }  // namespace kiln::audio::sdl

@@ -32,6 +32,9 @@ struct SDLDeviceCalls {
         return SDL_OpenAudioDevice(nullptr, 0, &desired, obtained, allowed_changes);
       };
   std::function<void(SDL_AudioDeviceID device, int pause_on)> pause = &SDL_PauseAudioDevice;
+  // SDL_AUDIO_STOPPED once SDL has found the device lost (the SDL_AUDIODEVICEREMOVED it
+  // posts): SDL then calls back in real time into a buffer that no one plays.
+  std::function<SDL_AudioStatus(SDL_AudioDeviceID device)> status = &SDL_GetAudioDeviceStatus;
   std::function<void(SDL_AudioDeviceID device)> close = &SDL_CloseAudioDevice;
 };
 

@@ -9,6 +9,13 @@ namespace {
 
 constexpr const char* kPulseLatencyVariable = "PULSE_LATENCY_MSEC";
 
+// What the variable held once the run last asked for a buffer: a device opened again finds
+// the request made.
+std::optional<std::string>& Requested() {
+  static std::optional<std::string> requested;
+  return requested;
+}
+
 }  // namespace
 
 std::optional<ServerBuffer> ChooseServerBuffer(std::string_view driver, const char* user_value,
@@ -23,11 +30,12 @@ std::optional<ServerBuffer> ChooseServerBuffer(std::string_view driver, const ch
 }
 
 void RequestServerBuffer(std::string_view driver, uint32_t lead_milliseconds) {
-  const std::optional<ServerBuffer> buffer =
-      ChooseServerBuffer(driver, std::getenv(kPulseLatencyVariable), lead_milliseconds);
-  if (!buffer) {
+  const char* value = std::getenv(kPulseLatencyVariable);
+  const std::optional<ServerBuffer> buffer = ChooseServerBuffer(driver, value, lead_milliseconds);
+  if (!buffer || (value != nullptr && Requested() == value)) {
     return;
   }
+  Requested() = buffer->milliseconds;
   const uint32_t category = KILN_LOG_CATEGORY("audio");
   if (buffer->users) {
     KILN_LOG_INFO(category, "PulseAudio buffers {} ms ahead of the sink ({} from the environment)",

@@ -27,8 +27,9 @@ std::optional<ServerBuffer> ChooseServerBuffer(std::string_view driver, const ch
                                                uint32_t lead_milliseconds);
 
 // Chooses for `driver` from this process's environment, sets the variable where it is not
-// the user's and logs what the server is asked for. Called once SDL's audio has picked its
-// driver and before a device opens, on the thread that opens it.
+// the user's and logs what the server is asked for, once: a device opened again leaves it.
+// Called once SDL's audio has picked its driver and before a device opens, on the thread
+// that opens it.
 void RequestServerBuffer(std::string_view driver, uint32_t lead_milliseconds);
 
 }  // namespace kiln::audio::sdl
