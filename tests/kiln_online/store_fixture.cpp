@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,10 @@ std::string Noise(size_t size) {
 Files With(Files files, const std::string& suffix, std::string bytes) {
   files[suffix] = std::move(bytes);
   return files;
+}
+
+bool AsOrdinaryUser() {
+  return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
 }
 
 std::string InChild(const std::function<std::string()>& body) {
@@ -184,6 +189,13 @@ Files StoreFileTest::LongWalFiles() {
   std::filesystem::remove_all(made);
   log_->Clear();
   return files;
+}
+
+void StoreFileTest::OpenToEveryone(const Files& found) const {
+  ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+  for (const auto& [suffix, bytes] : found) {
+    ASSERT_EQ(chmod((File().string() + suffix).c_str(), 0666), 0);
+  }
 }
 
 void StoreFileTest::EmptyFolder() {

@@ -46,6 +46,10 @@ class Faults {
   std::string said_;
 };
 
+// In a child process: where it runs as root, makes it another user (nobody), whom file
+// modes and limits apply to; false where that fails.
+bool AsOrdinaryUser();
+
 // Runs `body` in a child process of its own (for what may not touch the test program, such
 // as a limit on file sizes or another user); the text it answers, "" when all went well.
 std::string InChild(const std::function<std::string()>& body);
@@ -92,6 +96,9 @@ class StoreFileTest : public ::testing::Test {
   // the process may use two cores or more.
   Files LongWalFiles();
   void EmptyFolder();
+  // Lets any user read and write the folder and the store's files in it, `found`, so a child
+  // that is another user (AsOrdinaryUser) can open them.
+  void OpenToEveryone(const Files& found) const;
   // The store opened on `found` alone, on disk.
   std::unique_ptr<OnlineStore> OpenFound(const Files& found);
 

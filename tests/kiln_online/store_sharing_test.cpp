@@ -24,6 +24,7 @@
 namespace kiln::online {
 namespace {
 
+using fixture::AsOrdinaryUser;
 using fixture::Exec;
 using fixture::Faults;
 using fixture::Files;
@@ -235,15 +236,10 @@ TEST_F(StoreSharingTest, ALockFileTheRunCannotWriteLeavesTheStoreInUse) {
     const std::string lock_file = File().string() + ".lock";
     ASSERT_EQ(close(creat(lock_file.c_str(), 0644)), 0);
     ASSERT_EQ(chmod(lock_file.c_str(), c.mode), 0);
-    ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-      ASSERT_EQ(chmod((File().string() + suffix).c_str(), 0666), 0);
-    }
+    OpenToEveryone(run);
     const std::string said = InChild([&] {
       Faults faults;
-      if (geteuid() == 0) {
-        faults.Expect(setgid(65534) == 0 && setuid(65534) == 0, "no other user");
-      }
+      faults.Expect(AsOrdinaryUser(), "no other user");
       auto store = OnlineStore::OpenFolder(folder_);
       faults.Expect(!store->in_memory(), "in memory: " + Log());
       faults.Expect(Log().find(c.said) != std::string::npos, "not said: " + Log());

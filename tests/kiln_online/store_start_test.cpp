@@ -26,6 +26,7 @@
 namespace kiln::online {
 namespace {
 
+using fixture::AsOrdinaryUser;
 using fixture::Exec;
 using fixture::FailingVfs;
 using fixture::Faults;
@@ -186,8 +187,7 @@ TEST_F(StoreFileTest, AJudgingShortOfMemoryOrThreadsUsesTheStoreAsItIs) {
       {"no thread may start",
        [] {
          const rlimit none{0, 0};
-         return (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) &&
-                setrlimit(RLIMIT_NPROC, &none) == 0;
+         return AsOrdinaryUser() && setrlimit(RLIMIT_NPROC, &none) == 0;
        },
        "no thread could be started to read its WAL"},
   };
@@ -198,10 +198,7 @@ TEST_F(StoreFileTest, AJudgingShortOfMemoryOrThreadsUsesTheStoreAsItIs) {
     }
     EmptyFolder();
     WriteFiles(found);
-    ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
-    for (const auto& [suffix, bytes] : found) {
-      ASSERT_EQ(chmod((File().string() + suffix).c_str(), 0666), 0);
-    }
+    OpenToEveryone(found);
     const std::string said = InChild([&] {
       Faults faults;
       faults.Expect(c.limit(), "no limit");
@@ -401,9 +398,7 @@ TEST_F(StoreFileTest, AStoreFileTheRunCannotWriteIsSaidAtStart) {
   ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
   const std::string said = InChild([&] {
     Faults faults;
-    if (geteuid() == 0) {
-      faults.Expect(setgid(65534) == 0 && setuid(65534) == 0, "no other user");
-    }
+    faults.Expect(AsOrdinaryUser(), "no other user");
     auto store = OnlineStore::OpenFolder(folder_);
     faults.Expect(store->in_memory(), "on disk");
     for (const std::string& words : {File().string(), std::string("cannot be written"),
