@@ -6,6 +6,7 @@
 #include <map>
 
 #include "host/hangup_watch.h"
+#include "host/startup_steps.h"
 #include "host/starvane_app.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/logging/logging.h"
@@ -22,7 +23,6 @@ int RunApp(int argc, char** argv, const PlatformHooks& hooks) {
   std::vector<std::string> positional = cvar::Init(argc, argv);
   cvar::ApplyEnvironment();
   InitLoggingEarly();
-  EndRunOnHangup();
 
   // Every way back to main begins the orderly end first: from then on a hang-up or a lost
   // display leaves the end to the tear-down.
@@ -30,6 +30,12 @@ int RunApp(int argc, char** argv, const PlatformHooks& hooks) {
     BeginOrderlyEnd(exit_code);
     return exit_code;
   };
+  if (!RunStartupStep("RunApp", "Watching for the terminal's hang-up", [] {
+        EndRunOnHangup();
+        return true;
+      })) {
+    return end_in_order(1);
+  }
   ui::SDLWindowedAppContext context;
   if (!context.Initialize()) {
     return end_in_order(1);

@@ -6,6 +6,7 @@
 
 #include "host/host_log.h"
 #include "host/log_capture_sink.h"
+#include "host/startup_steps.h"
 #include "kiln/base/filesystem.h"
 #include "kiln/cvar/runtime_flags.h"
 #include "kiln/gpu/graphics_system.h"
@@ -38,18 +39,26 @@ KilnApp::~KilnApp() {
 }
 
 bool KilnApp::InitializeApp() {
-  if (!SetupEnvironment() || !SetupPresentation()) {
+  if (!RunStartupStep("SetupEnvironment", "Setting up the configuration and the log",
+                      [this] { return SetupEnvironment(); }) ||
+      !RunStartupStep("SetupPresentation", "Setting up the window and the graphics",
+                      [this] { return SetupPresentation(); })) {
     return false;
   }
   std::optional<PathConfig> paths = ConfirmPaths(path_config_, MakeResumeCallback());
   if (!paths) {
     return true;  // start-up goes on when the resume callback is called
   }
-  if (!ConstructRuntime(*paths)) {
+  if (!StartRuntime(*paths)) {
     return false;
   }
   LaunchModule();
   return true;
+}
+
+bool KilnApp::StartRuntime(const PathConfig& paths) {
+  return RunStartupStep("ConstructRuntime", "Setting up the runtime",
+                        [&] { return ConstructRuntime(paths); });
 }
 
 bool KilnApp::SetupEnvironment() {

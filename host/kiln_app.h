@@ -155,7 +155,11 @@ class KilnApp : public WindowedApp, public ui::WindowListener, public ui::Window
   void ReleaseWindow();
 
  private:
+  // ConstructRuntime as a step of the start (host/startup_steps.h).
+  bool StartRuntime(const PathConfig& paths);
   void RunLaunchStep();
+  // The title's main thread, ready to resume; none (logged) when it cannot be made.
+  system::object_ref<system::XThread> PrepareLaunch();
   // A start-up step that failed after the message loop began: the program exits with 1.
   void QuitAfterFailedStartup();
   void LaunchThreadMain(system::object_ref<system::XThread> thread);

@@ -7,8 +7,8 @@
 
 #include "host/host_log.h"
 #include "host/kiln_app.h"
+#include "host/startup_steps.h"
 #include "kiln/base/game_path.h"
-#include "kiln/base/message_box.h"
 #include "kiln/base/thread_name.h"
 #include "kiln/cvar/flag.h"
 #include "kiln/cvar/int_range.h"
@@ -31,12 +31,6 @@ namespace kiln {
 namespace {
 
 constexpr const char* kEntryImage = "game:\\default.xex";
-
-// Logs the failure and shows it in a message box.
-void ReportStartupFailure(const char* function, const std::string& text) {
-  HOST_LOG_ERROR(function, "{}", text);
-  ShowSimpleMessageBox(SimpleMessageBoxType::kError, text);
-}
 
 }  // namespace
 
@@ -128,6 +122,32 @@ void KilnApp::RunLaunchStep() {
     HOST_LOG_ERROR("operator()", "The title is launched already; a second launch is refused");
     return;
   }
+  system::object_ref<system::XThread> thread;
+  const bool prepared = RunStartupStep("operator()", "Launching the title", [&] {
+    thread = PrepareLaunch();
+    return static_cast<bool>(thread);
+  });
+  const bool resumed =
+      prepared && RunStartupStep("operator()", "Starting the title's main thread", [&] {
+        thread->Resume(nullptr);
+        return true;
+      });
+  if (!resumed) {
+    QuitAfterFailedStartup();
+    return;
+  }
+  const bool watched =
+      RunStartupStep("operator()", "Starting the thread that waits for the title", [&] {
+        launch_thread_ = std::thread(&KilnApp::LaunchThreadMain, this, thread);
+        return true;
+      });
+  if (!watched) {
+    // The title runs already: the run ends as every run does once it has.
+    ExitRun(1);
+  }
+}
+
+system::object_ref<system::XThread> KilnApp::PrepareLaunch() {
   if (achievement_toast_ == nullptr) {
     achievement_toast_ = CreateAchievementToast();
   }
@@ -148,8 +168,7 @@ void KilnApp::RunLaunchStep() {
   }
   if (!thread) {
     HOST_LOG_ERROR("operator()", "Failed to launch module");
-    QuitAfterFailedStartup();
-    return;
+    return {};
   }
   gpu::GraphicsSystem* graphics = runtime_->graphics_system();
   const uint32_t title_id = runtime_->kernel_state()->title_id();
@@ -158,8 +177,7 @@ void KilnApp::RunLaunchStep() {
     graphics->InitializeShaderStorage(cache_root_, title_id, 1);
   }
   OnBeforeResume(thread.get());
-  thread->Resume(nullptr);
-  launch_thread_ = std::thread(&KilnApp::LaunchThreadMain, this, thread);
+  return thread;
 }
 
 void KilnApp::LaunchThreadMain(system::object_ref<system::XThread> thread) {
@@ -189,7 +207,7 @@ KilnApp::ResumeCallback KilnApp::MakeResumeCallback() {
     if (shutting_down_) {
       return;
     }
-    if (ConstructRuntime(copy)) {
+    if (StartRuntime(copy)) {
       LaunchModule();
     } else {
       QuitAfterFailedStartup();

@@ -1,5 +1,8 @@
 #include "game/core/game_main.h"
 
+#include <optional>
+#include <string>
+
 #include "console/crt/rand.h"
 #include "console/kernel/clock.h"
 #include "console/kernel/threads.h"
@@ -24,6 +27,7 @@
 #include "game/online/live_task.h"
 #include "game/second_mode/entity_state.h"
 #include "game/second_mode/game_world.h"
+#include "kiln/base/step_failure.h"
 #include "kiln/chrono/frame_clock.h"
 #include "kiln/logging/logging.h"
 #include "kiln/system/xthread.h"
@@ -68,6 +72,60 @@ void StartMediaWatcher() {
       console::kernel::CreateThread(0, translation::kMediaWatcherThreadAddress, 0, "media watcher");
   console::kernel::CloseHandle(watcher);  // the thread runs on for the whole run
 }
+
+void LoadCoreTitleData() {
+  try {
+    LoadTitleData();
+    BindCoreTitleData(GetTitleData());
+  } catch (const TitleDataError& error) {
+    ReportStartupFailure(fmt::format("The title data cannot be used: {}", error.what()));
+  }
+}
+
+void ReadPerformanceCounter() {
+  console::kernel::QueryPerformanceFrequency(&counters.frequency);
+  console::kernel::QueryPerformanceCounter(&counters.previousEnd);
+}
+
+void PlayStartupCues() {
+  ResetSoundOwnerSlots();
+  PlayPrimaryCue(kStartupPrimaryCue);
+  PlaySecondaryCue(kStartupSecondaryCue);
+}
+
+// The start, step by step in order; a step that runs out of memory or cannot start a thread
+// ends the start with its name.
+struct StartStep {
+  const char* what;
+  void (*run)();
+};
+
+constexpr StartStep kStartSteps[] = {
+    {"Reading the title data", &LoadCoreTitleData},
+    {"Setting up the controllers", &InitControllers},
+    {"Reading the system's language", &QueryLanguage},
+    {"Setting up the graphics device", &InitRenderResources},
+    {"Setting up the font", &InitFont},
+    {"Setting up the particles", &InitParticles},
+    {"Setting up the star field", &InitStarField},
+    {"Setting up the grid and its worker thread", &InitGrid},
+    {"Setting up the system services", &InitSystemServices},
+    {"Starting the handle-close thread", &StartHandleCloseThread},
+    {"Setting up the front end", &InitFrontEnd},
+    {"Setting up the game flow", &InitGameFlow},
+    {"Setting up the second mode's world", &InitGameWorld},
+    {"Starting the media watcher thread", &StartMediaWatcher},
+    {"Making the render targets", &CreateRenderTargets},
+    {"Setting up the object grids", &InitObjectGrids},
+    {"Adding the arena's border", &AddArenaBorder},
+    {"Setting the world's constants", &SetWorldConstants},
+    {"Reading the performance counter", &ReadPerformanceCounter},
+    {"Starting the sound thread", &StartSoundThread},
+    {"Setting up the sound system", &InitSoundSystem},
+    {"Resolving the cue names", &ResolveCueNames},
+    {"Starting the sound banks", &StartSoundBanks},
+    {"Playing the start-up sounds", &PlayStartupCues},
+};
 
 TimingLines MeasureTiming(uint64_t end) {
   auto seconds = [](uint64_t ticks) {
@@ -118,39 +176,12 @@ void GameMain() {
 bool StartTitle() {
   // A failed start-up ends the title's main thread with its exit code.
   SetEndTitleFunction([](uint32_t exitCode) { throw kiln::system::ThreadExit{exitCode}; });
-  try {
-    LoadTitleData();
-    BindCoreTitleData(GetTitleData());
-  } catch (const TitleDataError& error) {
-    ReportStartupFailure(fmt::format("The title data cannot be used: {}", error.what()));
-    return false;
+  for (const StartStep& step : kStartSteps) {
+    if (const std::optional<std::string> failure = kiln::StepFailure(step.what, step.run)) {
+      ReportStartupFailure(*failure);
+      return false;
+    }
   }
-  InitControllers();
-  QueryLanguage();
-  InitRenderResources();
-  InitFont();
-  InitParticles();
-  InitStarField();
-  InitGrid();
-  InitSystemServices();
-  StartHandleCloseThread();
-  InitFrontEnd();
-  InitGameFlow();
-  InitGameWorld();
-  StartMediaWatcher();
-  CreateRenderTargets();
-  InitObjectGrids();
-  AddArenaBorder();
-  SetWorldConstants();
-  console::kernel::QueryPerformanceFrequency(&counters.frequency);
-  console::kernel::QueryPerformanceCounter(&counters.previousEnd);
-  StartSoundThread();
-  InitSoundSystem();
-  ResolveCueNames();
-  StartSoundBanks();
-  ResetSoundOwnerSlots();
-  PlayPrimaryCue(kStartupPrimaryCue);
-  PlaySecondaryCue(kStartupSecondaryCue);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,7 +76,12 @@ void LogTo(uint32_t category, spdlog::level::level_enum level, spdlog::source_lo
            fmt::format_string<Args...> format, Args&&... args) {
   spdlog::logger* logger = GetLoggerRaw(category);
   if (logger != nullptr && logger->should_log(level)) {
-    logger->log(where, level, format, std::forward<Args>(args)...);
+    try {
+      logger->log(where, level, format, std::forward<Args>(args)...);
+    } catch (const std::bad_alloc&) {
+      // A line there is no memory for is lost (spdlog's own report of it needs memory too);
+      // the program goes on to say what ran short where it can.
+    }
   }
 }
 

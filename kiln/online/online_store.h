@@ -1,22 +1,29 @@
 // The local online-services store: profiles and the slots they are signed in on, the
 // profile settings, achievements and leaderboard ratings, kept in one SQLite database
 // (online.db in the user data folder, or in memory). Every write is one transaction,
-// committed (WAL, synchronous FULL) before the call returns. Rows read back are checked:
-// a bad one is logged once, naming the file, the table and the fault, and reads as
-// absent.
+// committed (WAL, synchronous FULL) before the call returns, or, where the store refuses it
+// for now (another connection holds SQLite's write lock), kept and written in order as soon
+// as the store lets it (kept_writes.h), at the latest at the run's end; reads answer as if
+// the kept ones were written. Rows read back are checked: a bad one is logged once, naming
+// the file, the table and the fault, and reads as absent. Any thread may call it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "kiln/online/kept_writes.h"
 #include "kiln/online/sqlite_db.h"
 #include "kiln/online/store/start_wait.h"
+#include "kiln/online/store_records.h"
+#include "kiln/online/store_write.h"
 
 namespace kiln::online {
 
@@ -26,34 +33,6 @@ inline constexpr const char* kFirstGamertag = "PLAYER 1";
 inline constexpr uint32_t kSlotCount = 4;
 inline constexpr uint32_t kMaxSettingSize = 1000;
 inline constexpr const char* kStoreFileName = "online.db";
-
-struct Profile {
-  uint64_t xuid = 0;
-  std::string gamertag;
-};
-
-struct AchievementUnlock {
-  uint32_t id = 0;
-  uint64_t unlocked_at = 0;  // seconds since 1970
-};
-
-struct TitleSettingValue {
-  uint32_t setting_id = 0;
-  std::vector<uint8_t> data;  // 1 to kMaxSettingSize bytes
-};
-
-struct ViewRating {
-  uint32_t view_id = 0;
-  int64_t rating = 0;
-};
-
-// One row of a leaderboard view.
-struct RatingRow {
-  uint64_t xuid = 0;
-  uint32_t rank = 0;  // 1-based, by rating (the earlier write, then the lower XUID, first)
-  int64_t rating = 0;
-  std::string gamertag;
-};
 
 namespace store {
 class Opener;
@@ -97,7 +76,10 @@ class OnlineStore {
   // Every row of a view, ranked; rows of unknown players are left out.
   std::vector<RatingRow> RankedRows(uint32_t view_id);
 
-  // Writes; false when the transaction did not commit (logged).
+  // Writes: false where the write failed (logged). One the store refuses for now is kept,
+  // said once in the log, and written at the next access to the store, at a presented frame
+  // or at the run's end, whichever comes first; it is no failure.
+  // A profile is made at once or not at all: its XUID follows the profiles there are.
   std::optional<uint64_t> CreateProfile(const std::string& gamertag);
   // Signs `xuid` in on `slot`, or signs the slot out with 0.
   bool BindSlot(uint32_t slot, uint64_t xuid);
@@ -108,13 +90,43 @@ class OnlineStore {
   // Keeps, per view, the higher of the stored and the given rating.
   bool WriteRatings(uint64_t xuid, std::span<const ViewRating> ratings);
 
+  // How long the run's end waits for a store that refuses the writes kept for later: a
+  // part of the run's own bound on its end (kiln/run_end/run_exit.h).
+  static constexpr std::chrono::seconds kEndWriteBound{5};
+  // Writes the writes kept for later, waiting up to `bound` in all; those still refused are
+  // said in the log as never written, and from then on a write the store refuses fails.
+  // The run's end and the store's closing call it.
+  void WriteKeptAtEnd(std::chrono::milliseconds bound);
+
  private:
   OnlineStore(std::string name, std::string notice);
   friend class store::Opener;
 
-  // Runs `body` in one immediate transaction; false (logged, rolled back) on failure.
+  enum class Outcome { kWritten, kRefused, kFailed };
+  struct Attempt {
+    Outcome outcome = Outcome::kWritten;
+    std::string error;  // why it was not written
+  };
+  // Runs `body` in one immediate transaction, rolled back unless it commits.
   template <typename Body>
-  bool InTransaction(const char* what, Body body);
+  Attempt InTransaction(Body body);
+  // Writes `write`, behind those kept; keeps it where the store refuses it for now.
+  bool Write(StoreWrite write, std::vector<uint32_t>* newly);
+  void Keep(StoreWrite write, const std::string& why);
+  // Writes the kept writes in order while the store lets it, each waiting up to `wait`.
+  void WriteKept(std::chrono::milliseconds wait);
+  // The oldest kept write, written (logged) or failed (logged) and no longer kept; false
+  // where the store still refuses it.
+  bool WriteNextKept();
+  // The frame listener's: writes what was kept where the store is free and lets it now.
+  void WriteKeptAtFrame();
+  // The store, locked, with what was kept written where the store lets it now.
+  std::unique_lock<std::timed_mutex> Access();
+  std::vector<Profile> ReadProfiles();
+  std::optional<Profile> ReadProfile(uint64_t xuid);
+  std::vector<AchievementUnlock> ReadAchievements(uint64_t xuid);
+  // The player's gamertag, or the XUID in hex where the store has no such profile.
+  std::string PlayerName(uint64_t xuid);
   void ReportBadRow(const char* table, int64_t rowid, const std::string& fault);
 
   std::unique_ptr<store::RunLock> run_lock_;  // let go after the connection closes
@@ -122,6 +134,11 @@ class OnlineStore {
   std::string name_;
   std::string notice_;
   std::set<std::pair<std::string, int64_t>> reported_rows_;
+  // Held for every call: the run's end may write what was kept while the title runs on.
+  std::timed_mutex mutex_;
+  KeptWrites kept_;
+  uint64_t frame_listener_ = 0;  // retries the kept writes every presented frame, once any is
+  bool ended_ = false;           // the run's end wrote what it could: nothing is kept since
 };
 
 // The store of the running title; null when there is none.

@@ -1,9 +1,11 @@
 list(APPEND KILN_SOURCES
   online/gamer_card_dialog.cpp
   online/gamertag.cpp
+  online/kept_writes.cpp
   online/online_store.cpp
   online/signin_dialog.cpp
   online/sqlite_db.cpp
+  online/store_write.cpp
   online/system_screens.cpp
   online/title_achievements.cpp
   online/store/committed_image.cpp

@@ -83,6 +83,15 @@ int SqliteDb::LastCode() const {
   return db_ != nullptr ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE;
 }
 
+std::chrono::milliseconds SqliteDb::BusyTimeout() {
+  std::string error;
+  return std::chrono::milliseconds(QueryInt("PRAGMA busy_timeout", &error).value_or(0));
+}
+
+void SqliteDb::SetBusyTimeout(std::chrono::milliseconds wait) {
+  sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+}
+
 Statement::Statement(const SqliteDb& db, const char* sql) {
   if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
     sqlite3_finalize(stmt_);

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,6 +37,10 @@ class SqliteDb {
   std::string LastError() const;
   // The last error's extended result code.
   int LastCode() const;
+  // How long a statement waits for another connection's lock before it is refused
+  // (SQLITE_BUSY): SQLite's busy timeout, 0 with none.
+  std::chrono::milliseconds BusyTimeout();
+  void SetBusyTimeout(std::chrono::milliseconds wait);
 
  private:
   sqlite3* db_ = nullptr;

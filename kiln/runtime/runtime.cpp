@@ -1,6 +1,7 @@
 #include "kiln/runtime/runtime.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "kiln/base/step_failure.h"
 #include "kiln/logging/logging.h"
 #include "kiln/online/title_achievements.h"
 #include "kiln/runtime/guest_services.h"
@@ -72,7 +74,9 @@ Status Runtime::Setup(const translation::PPCImageInfo& image_info, RuntimeConfig
   }
   memory_ = runtime::GuestMemory::Create();
   if (!memory_) {
-    KILN_LOG_ERROR(RuntimeLogCategory(), "Cannot reserve the guest address space");
+    KILN_LOG_ERROR(RuntimeLogCategory(), "Cannot reserve the guest address space ({} MB: {}{})",
+                   translation::kGuestSpaceHostBytes >> 20, std::strerror(errno),
+                   DescribeMemoryLimits(false));
     return kStatusNoMemory;
   }
   if (auto fault = functions_.Install(*memory_, image_info)) {

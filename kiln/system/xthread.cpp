@@ -1,9 +1,14 @@
 #include "kiln/system/xthread.h"
 
 #include <cstring>
+#include <exception>
+#include <string>
 
+#include "kiln/base/message_box.h"
+#include "kiln/base/step_failure.h"
 #include "kiln/base/thread_name.h"
 #include "kiln/logging/logging.h"
+#include "kiln/run_end/run_exit.h"
 #include "kiln/runtime/function_table.h"
 #include "kiln/system/kernel_state.h"
 
@@ -86,8 +91,14 @@ Status XThread::Resume(uint32_t* out_previous_suspend_count) {
 
 void XThread::Start() {
   ChangeWaitState([this] { started_ = true; });
-  // The running thread keeps the object alive until its start function has returned.
-  kernel_state().StartHostThread([self = object_ref<XThread>::Retained(this)] { self->Run(); });
+  try {
+    // The running thread keeps the object alive until its start function has returned.
+    kernel_state().StartHostThread([self = object_ref<XThread>::Retained(this)] { self->Run(); });
+  } catch (...) {
+    // No host thread (std::system_error): the thread never started and keeps its stack.
+    ChangeWaitState([this] { started_ = false; });
+    throw;
+  }
 }
 
 void XThread::Run() {
@@ -98,6 +109,16 @@ void XThread::Run() {
     start_function_(context_, kernel_state().memory().base());
   } catch (const ThreadExit& exit) {
     context_.r3 = exit.exit_code;
+  } catch (const std::exception& error) {
+    // Too little memory, or a thread it could not start: the title cannot go on without
+    // this thread, and the run ends as every run does once the title runs.
+    const std::string said = DescribeStepFailure(
+        fmt::format("The guest thread '{}'", params_.name.empty() ? kUnnamedThread : params_.name),
+        error);
+    ExitRun(1, [&said] {
+      KILN_LOG_ERROR(KILN_LOG_CATEGORY("kernel"), "{}", said);
+      ShowSimpleMessageBox(SimpleMessageBoxType::kError, said);
+    });
   }
   current_thread = nullptr;
   kernel_state().stacks().Free(stack_);

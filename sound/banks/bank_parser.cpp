@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <fmt/format.h>
@@ -356,9 +357,14 @@ uint32_t ParseSoundBank(SoundBank& bank, const std::string& file_name, SoundCont
                   file_name, section.name);
     result = 0;
   } catch (const std::exception& fault) {
-    KILN_LOG_ERROR(KILN_LOG_CATEGORY("sound"), "Sound bank {}: {}", file_name, fault.what());
     DestroySoundBank(bank);
     bank.busCount = 0;
+    if (dynamic_cast<const std::bad_alloc*>(&fault) != nullptr) {
+      // Too little memory is no fault of the bank's: the start ends on it.
+      console::kernel::RtlLeaveCriticalSection(&bank.lock);
+      throw;
+    }
+    KILN_LOG_ERROR(KILN_LOG_CATEGORY("sound"), "Sound bank {}: {}", file_name, fault.what());
     result = 0;
   }
   bank.chunkFile = nullptr;

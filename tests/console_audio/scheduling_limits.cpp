@@ -1,16 +1,14 @@
 #include "scheduling_limits.h"
 
 #include <linux/capability.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
-#include <iterator>
+
+#include "tests/support/seccomp_filter.h"
 
 namespace kiln::audio::testing {
 
@@ -27,7 +25,6 @@ bool DropSysNice() {
   return syscall(SYS_capset, &header, data) == 0;
 }
 
-// A filter installed without SECCOMP_FILTER_FLAG_TSYNC applies to the calling thread only.
 // It refuses the call glibc's pthread_setschedparam makes, for SCHED_FIFO.
 bool RefuseFifo() {
   sock_filter filter[] = {
@@ -38,9 +35,7 @@ bool RefuseFifo() {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
   };
-  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-         syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+  return starvane::testing::FilterThisThread(filter);
 }
 
 }  // namespace kiln::audio::testing

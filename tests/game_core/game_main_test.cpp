@@ -20,6 +20,7 @@
 #include "game/online/live_task.h"
 #include "game/online/profile_tasks.h"
 #include "kiln/base/filesystem.h"
+#include "kiln/base/message_box.h"
 #include "kiln/chrono/frame_clock.h"
 #include "kiln/cvar/cvar.h"
 #include "kiln/input/input_script.h"
@@ -28,6 +29,7 @@
 #include "kiln/system/notifications.h"
 #include "kiln/system/xthread.h"
 #include "tests/game_core/core_fixture.h"
+#include "tests/support/no_threads.h"
 #include "translation/guest_addresses.h"
 #include "translation/image_layout.h"
 #include "translation/import_answers.h"
@@ -39,6 +41,8 @@ using testing::Calls;
 using testing::ClearCalls;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 constexpr uint32_t kBodyAddress = 0x82020100;
 std::function<void()> body;
@@ -118,14 +122,18 @@ class GameMainTest : public ::testing::Test {
     ASSERT_EQ(runtime_->LoadXexImage(image.string()), kiln::kStatusSuccess);
   }
 
-  // Runs `steps` on the title's main thread.
-  void OnTitleThread(std::function<void()> steps) {
+  // Runs `steps` on the title's main thread; the thread's exit code.
+  uint32_t OnTitleThread(std::function<void()> steps) {
     body = std::move(steps);
     kiln::system::XThread::CreationParams params;
     params.start_address = kBodyAddress;
     auto thread = kiln::system::XThread::Create(*runtime_->kernel_state(), params);
-    ASSERT_TRUE(thread);
+    EXPECT_TRUE(thread);
+    if (!thread) {
+      return UINT32_MAX;
+    }
     thread->Wait(0, 0, false, nullptr);
+    return thread->exit_code();
   }
 
   std::vector<FrameRecord> RunScript(const std::string& script, int frames) {
@@ -182,6 +190,32 @@ TEST_F(GameMainTest, StartUpRunsEveryModuleInOrder) {
   EXPECT_EQ(read->next, nullptr);
   EXPECT_EQ(GetGameFlowState().claimedController, -1);
   EXPECT_EQ(GetFrameStep(), testing::kTestFrameStep);
+}
+
+// A step of the start that cannot start a thread (here the media watcher, the first one the
+// stand-ins leave real), as where memory for its stack runs out, ends the start as a failed
+// one, naming the step; the std::system_error ended the program in an abort.
+TEST_F(GameMainTest, AStartStepThatCannotStartAThreadEndsTheStartNamingIt) {
+  Boot("0 0 -\n");
+  std::vector<std::string> boxes;
+  kiln::SetMessageBoxHook(
+      [&](kiln::SimpleMessageBoxType, std::string_view text) { boxes.emplace_back(text); });
+  const uint32_t exit_code = OnTitleThread([] {
+    ASSERT_TRUE(testing::RefuseNewThreads());
+    StartTitle();
+    ADD_FAILURE() << "the start went on";
+  });
+  kiln::SetMessageBoxHook({});
+  EXPECT_EQ(exit_code, 1u);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_THAT(boxes[0], StartsWith("Starting the media watcher thread could not start a thread "
+                                   "with a stack of"));
+  EXPECT_THAT(boxes[0], HasSubstr("(Resource temporarily unavailable)"));
+  const std::vector<std::string> lines = log_->last_formatted();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find("[title] [error]") != std::string::npos &&
+           line.find(boxes[0]) != std::string::npos;
+  })) << "logged as the box says it";
 }
 
 TEST_F(GameMainTest, FrameRunsItsStepsInOrderAndTakesOneNotificationAtATime) {

@@ -15,6 +15,7 @@
 
 #include "kiln/base/filesystem.h"
 #include "tests/support/hang_guard.h"
+#include "tests/support/no_threads.h"
 
 extern char** environ;
 
@@ -134,7 +135,7 @@ void ProgramSandbox::Start(const std::vector<std::string>& args,
     for (int stream : closed_at_start_) {
       close(stream);
     }
-    if (chdir(folder_.c_str()) != 0) {
+    if (chdir(folder_.c_str()) != 0 || (refuse_threads_ && !RefuseNewThreads())) {
       _exit(126);
     }
     execve(argv[0], argv.data(), envp.data());

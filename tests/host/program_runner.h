@@ -56,6 +56,9 @@ class ProgramSandbox {
   // Later runs start with these standard streams closed (0 input, 1 output, 2 error), as a
   // launcher that closes them starts a program; the files of those closed stay empty.
   void CloseAtStart(std::set<int> streams) { closed_at_start_ = std::move(streams); }
+  // Later runs can start no thread (tests/support/no_threads.h), as a program under a limit
+  // on its memory or threads that the start meets.
+  void RefuseThreads() { refuse_threads_ = true; }
 
   // Runs the program with the arguments and extra environment variables. A run still going
   // when the hang guard (tests/support/hang_guard.h) runs out is killed and reported with
@@ -91,6 +94,7 @@ class ProgramSandbox {
   bool ignore_hang_ups_ = false;
   bool error_to_a_gone_pipe_ = false;
   std::set<int> closed_at_start_;
+  bool refuse_threads_ = false;
   mutable pid_t running_ = -1;
 };
 

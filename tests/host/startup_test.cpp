@@ -13,6 +13,7 @@
 namespace starvane {
 namespace {
 
+using testing::GameData;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::ProgramSandbox;
@@ -230,6 +231,37 @@ TEST(Startup, LogGoesBesideTheProgramUnlessLogFileSaysOtherwise) {
   EXPECT_THAT(result.err, HasSubstr("--game_data_root was not provided."));
   EXPECT_THAT(sandbox.ReadFile("logs/starvane.log"),
               HasSubstr("[core] [error] --game_data_root was not provided."));
+}
+
+// A thread the start cannot start (too little memory for its stack, the limit on threads
+// reached) ends the start with exit code 1, naming the step, on whichever thread the step
+// runs; the program ended in an abort.
+TEST(Startup, AThreadTheStartCannotStartEndsItNamingTheStep) {
+  const struct Case {
+    const char* name;
+    bool hang_ups_ignored;
+    const char* step;
+  } cases[] = {
+      {"the terminal's hang-up watched", false, "Watching for the terminal's hang-up"},
+      {"hang-ups ignored, as nohup starts it", true, "Starting the title's main thread"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramSandbox sandbox;
+    sandbox.RefuseThreads();
+    if (c.hang_ups_ignored) {
+      sandbox.IgnoreHangUps();
+    }
+    const auto result =
+        sandbox.Run({"--game_data_root=" + GameData(), "--log_file=run.log",
+                     "--gpu_plugin=", "--kiln_unpaced", "--kiln_exit_after_frames=1"},
+                    testing::kHeadless);
+    EXPECT_EQ(result.exit_code, 1) << result.err;
+    EXPECT_THAT(result.err, HasSubstr(std::string("[core] [error] ") + c.step +
+                                      " could not start a thread with a stack of"));
+    EXPECT_THAT(result.err, HasSubstr("(Resource temporarily unavailable)"));
+    EXPECT_THAT(result.err, Not(HasSubstr("terminate called")));
+  }
 }
 
 }  // namespace
