@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -37,6 +39,12 @@ Files With(Files files, const std::string& suffix, std::string bytes) {
   return files;
 }
 
+namespace {
+
+constexpr int kChildThrew = 3;
+
+}  // namespace
+
 bool AsOrdinaryUser() {
   return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
 }
@@ -49,10 +57,21 @@ std::string InChild(const std::function<std::string()>& body) {
   const pid_t child = fork();
   if (child == 0) {
     close(answer[0]);
-    const std::string said = body();
+    // Whatever happens, the child ends here: it may be another user by now.
+    std::string said;
+    int status = 0;
+    try {
+      said = body();
+    } catch (const std::exception& failure) {
+      said = std::string("the child's body threw: ") + failure.what();
+      status = kChildThrew;
+    } catch (...) {
+      said = "the child's body threw";
+      status = kChildThrew;
+    }
     const bool written =
         write(answer[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-    _exit(written ? 0 : 1);
+    _exit(written ? status : 1);
   }
   close(answer[1]);
   std::string said;
@@ -93,8 +112,11 @@ void LogText::sink_it_(const spdlog::details::log_msg& message) {
 }
 
 void StoreFileTest::SetUp() {
-  folder_ = std::filesystem::path(STARVANE_TEST_OUTPUT) / "files" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  // Closed to other users, as a build tree in root's own home is.
+  const std::filesystem::path files = std::filesystem::path(STARVANE_TEST_OUTPUT) / "files";
+  std::filesystem::create_directories(files);
+  ASSERT_EQ(chmod(files.c_str(), 0700), 0);
+  folder_ = files / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
   AddSink(log_);
@@ -102,6 +124,32 @@ void StoreFileTest::SetUp() {
 
 void StoreFileTest::TearDown() {
   RemoveSink(log_);
+  if (!shared_folder_.empty()) {
+    std::filesystem::remove_all(shared_folder_);
+  }
+}
+
+void StoreFileTest::UseFolderOtherUsersReach() {
+  std::string tried;
+  for (const std::filesystem::path& under :
+       {std::filesystem::temp_directory_path(), std::filesystem::path("/tmp")}) {
+    std::string name = (under / "starvane-store-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr || chmod(name.c_str(), 0777) != 0) {
+      tried += fmt::format(" {}: {};", name, std::strerror(errno));
+      continue;
+    }
+    const std::string reached = InChild([&name] {
+      return AsOrdinaryUser() && access(name.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+    });
+    if (reached.empty()) {
+      std::filesystem::remove_all(folder_);
+      shared_folder_ = folder_ = name;
+      return;
+    }
+    std::filesystem::remove_all(name);
+    tried += fmt::format(" {}: {};", name, reached);
+  }
+  FAIL() << "no folder another user can reach:" << tried;
 }
 
 void StoreFileTest::WriteBytes(const std::string& bytes) const {

@@ -51,7 +51,8 @@ class Faults {
 bool AsOrdinaryUser();
 
 // Runs `body` in a child process of its own (for what may not touch the test program, such
-// as a limit on file sizes or another user); the text it answers, "" when all went well.
+// as a limit on file sizes or another user); the text it answers, "" when all went well. A
+// body that throws ends the child, which answers what it threw.
 std::string InChild(const std::function<std::string()>& body);
 
 // The log's lines as text, which a thread can wait for while another logs.
@@ -96,8 +97,11 @@ class StoreFileTest : public ::testing::Test {
   // the process may use two cores or more.
   Files LongWalFiles();
   void EmptyFolder();
+  // Makes the test's folder one that another user (AsOrdinaryUser) can reach, checked to be:
+  // the build tree may lie in a folder only its owner may enter.
+  void UseFolderOtherUsersReach();
   // Lets any user read and write the folder and the store's files in it, `found`, so a child
-  // that is another user (AsOrdinaryUser) can open them.
+  // that is another user can open them.
   void OpenToEveryone(const Files& found) const;
   // The store opened on `found` alone, on disk.
   std::unique_ptr<OnlineStore> OpenFound(const Files& found);
@@ -106,6 +110,9 @@ class StoreFileTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::shared_ptr<LogText> log_ = std::make_shared<LogText>();
+
+ private:
+  std::filesystem::path shared_folder_;  // made by UseFolderOtherUsersReach, removed after
 };
 
 }  // namespace kiln::online::fixture

@@ -220,6 +220,7 @@ TEST_F(StoreSharingTest, AHolderThatNeverLetsGoLeavesTheRunInMemory) {
 // all leaves the run to judge the store under SQLite's own lock, saying so. Either way the
 // store is used, and saves. As root the run is another user, whom the modes apply to.
 TEST_F(StoreSharingTest, ALockFileTheRunCannotWriteLeavesTheStoreInUse) {
+  UseFolderOtherUsersReach();
   const Files run = RunLeftFiles();
   const struct Case {
     const char* name;

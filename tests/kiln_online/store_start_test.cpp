@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <stdexcept>
 
 #include "failing_vfs.h"
 #include "kiln/online/online_store.h"
@@ -174,6 +175,7 @@ TEST_F(StoreFileTest, AHealthyStoreWhoseJudgingFailsIsNotSetAside) {
 // used as it is, saying why it was not checked, and the run goes on. As root the run is
 // another user, whom a limit on threads applies to.
 TEST_F(StoreFileTest, AJudgingShortOfMemoryOrThreadsUsesTheStoreAsItIs) {
+  UseFolderOtherUsersReach();
   const Files found = LongWalFiles();
   cpu_set_t cores;
   ASSERT_EQ(sched_getaffinity(0, sizeof(cores), &cores), 0);
@@ -392,10 +394,11 @@ TEST_F(StoreFileTest, WhatAnEarlierCheckLeftIsRemoved) {
 // A store file the run may not write is said at start, in the log and the window, and left
 // as it is; as root the run is another user, whom the file's mode applies to.
 TEST_F(StoreFileTest, AStoreFileTheRunCannotWriteIsSaidAtStart) {
+  UseFolderOtherUsersReach();
   const Files run = RunLeftFiles();
   WriteFiles(run);
+  OpenToEveryone(run);
   ASSERT_EQ(chmod(File().c_str(), 0444), 0);
-  ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
   const std::string said = InChild([&] {
     Faults faults;
     faults.Expect(AsOrdinaryUser(), "no other user");
@@ -412,6 +415,13 @@ TEST_F(StoreFileTest, AStoreFileTheRunCannotWriteIsSaidAtStart) {
   EXPECT_EQ(said, "");
   EXPECT_TRUE(SetAsideFiles().empty());
   EXPECT_TRUE(ReadFiles(File().string()) == run);
+}
+
+// A child's body that throws ends the child, which answers what it threw: the rest of the
+// test program never runs in it, as another user by then.
+TEST(StoreChildTest, ABodyThatThrowsEndsTheChild) {
+  const std::string said = InChild([]() -> std::string { throw std::runtime_error("no room"); });
+  EXPECT_THAT(said, HasSubstr("threw: no room"));
 }
 
 }  // namespace
