@@ -1,6 +1,7 @@
 #include "store_fixture.h"
 
 #include <fmt/format.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,13 +50,13 @@ bool AsOrdinaryUser() {
   return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
 }
 
-std::string InChild(const std::function<std::string()>& body) {
+Child::Child(const std::function<std::string()>& body) {
   int answer[2];
   if (pipe(answer) != 0) {
-    return "no pipe";
+    return;
   }
-  const pid_t child = fork();
-  if (child == 0) {
+  pid_ = fork();
+  if (pid_ == 0) {
     close(answer[0]);
     // Whatever happens, the child ends here: it may be another user by now.
     std::string said;
@@ -74,18 +75,38 @@ std::string InChild(const std::function<std::string()>& body) {
     _exit(written ? status : 1);
   }
   close(answer[1]);
+  answer_ = answer[0];
+}
+
+Child::~Child() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (answer_ >= 0) {
+    close(answer_);
+  }
+}
+
+std::string Child::Answer() {
+  if (pid_ <= 0) {
+    return "no child";
+  }
   std::string said;
   char buffer[512];
-  for (ssize_t n; child > 0 && (n = read(answer[0], buffer, sizeof(buffer))) > 0;) {
+  for (ssize_t n; (n = read(answer_, buffer, sizeof(buffer))) > 0;) {
     said.append(buffer, static_cast<size_t>(n));
   }
-  close(answer[0]);
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
+  if (waitpid(pid_, &status, 0) != pid_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     said += fmt::format(" (the child ended with status {:#x})", status);
   }
+  pid_ = -1;
   return said;
+}
+
+std::string InChild(const std::function<std::string()>& body) {
+  return Child(body).Answer();
 }
 
 std::string LogText::Text() {
@@ -166,8 +187,7 @@ void StoreFileTest::Sql(const std::string& sql) const {
   sqlite3_close(db);
 }
 
-std::vector<std::filesystem::path> StoreFileTest::SetAsideFiles(
-    const std::filesystem::path& store) const {
+std::vector<std::filesystem::path> StoreFileTest::Sets(const std::filesystem::path& store) const {
   std::vector<std::filesystem::path> found;
   const std::string prefix = store.filename().string() + ".damaged-";
   for (const auto& entry : std::filesystem::directory_iterator(store.parent_path())) {
@@ -212,6 +232,18 @@ Files StoreFileTest::RunLeftFiles(const std::string& then) {
   store.reset();
   std::filesystem::remove_all(run);
   log_->Clear();
+  return files;
+}
+
+Files StoreFileTest::LeftMidTransaction(const char* sql) {
+  const std::filesystem::path file = folder_ / "mid" / kStoreFileName;
+  std::filesystem::create_directories(file.parent_path());
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  Files files = ReadFiles(file.string());
+  sqlite3_close(db);
+  std::filesystem::remove_all(file.parent_path());
   return files;
 }
 
