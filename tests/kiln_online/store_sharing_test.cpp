@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "kiln/online/online_store.h"
+#include "kiln/online/store/judging.h"
 #include "kiln/online/store/run_lock.h"
 #include "kiln/online/store/set_aside.h"
 #include "other_processes.h"
@@ -59,6 +60,15 @@ void StopOnceJudged(int moment) {
   char byte = 1;
   if (moment == 0 && (write(judged_said, &byte, 1) != 1 || read(go_on_heard, &byte, 1) != 1)) {
     _exit(1);
+  }
+}
+
+// What a test does once a run's judging has let go of the files (SetJudgedHook).
+std::function<void()> on_judged;
+
+void OnJudged() {
+  if (on_judged) {
+    on_judged();
   }
 }
 
@@ -209,6 +219,41 @@ TEST_F(StoreSharingTest, AStoreAnotherProgramIsMakingIsWaitedForNotSetAside) {
   EXPECT_THAT(Log(), Not(HasSubstr("damaged")));
 }
 
+// A run making a new store in an empty database file sets its WAL mode by upgrading a read
+// of the file to a write, which SQLite does not wait through: another program that begins a
+// write there as the run opens the file is waited for as any other holder, and the run then
+// makes the store.
+TEST_F(StoreSharingTest, ANewStoreAnotherProgramBeginsWritingAsTheRunOpensItIsWaitedFor) {
+  WriteFiles({{"", ""}});
+  sqlite3* db = nullptr;
+  std::unique_ptr<Holder> program;
+  std::thread letting_go;
+  on_judged = [&] {
+    if (program != nullptr) {
+      return;
+    }
+    program = std::make_unique<Holder>(
+        [&] {
+          return sqlite3_open(File().c_str(), &db) == SQLITE_OK && Exec(db, "BEGIN IMMEDIATE");
+        },
+        [&] { return Exec(db, "ROLLBACK") && sqlite3_close(db) == SQLITE_OK; });
+    EXPECT_TRUE(program->Held());
+    letting_go = std::thread([&] {
+      EXPECT_TRUE(log_->Await(kProgramWaits)) << Log();
+      program->LetGo();
+    });
+  };
+  store::SetJudgedHook(&OnJudged);
+  auto store = OnlineStore::OpenFolder(folder_, kSayAtOnce);
+  store::SetJudgedHook(nullptr);
+  on_judged = nullptr;
+  ASSERT_NE(program, nullptr) << "never judged: " << Log();
+  letting_go.join();
+  EXPECT_FALSE(store->in_memory()) << Log();
+  EXPECT_TRUE(store->SlotProfile(0)) << "made";
+  EXPECT_THAT(Log(), HasSubstr(" s for another program; it goes on"));
+}
+
 // Another program reading a store whose WAL holds a commit past a damaged frame keeps the run
 // from judging it, and the run's first write would go over that commit. The run waits for the
 // program: once it ends, the store is judged and set aside whole; where it never lets go, the
@@ -243,7 +288,12 @@ TEST_F(StoreSharingTest, AWalPastItsDamageIsNotWrittenOverWhileAnotherProgramRea
                 kept.at("") == found.at(""))
         << "the database file and the WAL as found: " << Sizes(kept);
     EXPECT_THAT(store->notice(), HasSubstr("past a damaged frame"));
-    if (!c.lets_go) {
+    if (c.lets_go) {
+      const std::string log = Log();
+      const size_t ended = log.find("this run waited");
+      EXPECT_LT(ended, log.find("is damaged"))
+          << "the wait's end said before the judging's: " << log;
+    } else {
       EXPECT_THAT(store->notice(),
                   HasSubstr("another program kept it open for the 200 ms this run waited"));
       EXPECT_THAT(store->notice(), HasSubstr(kNotSaved));

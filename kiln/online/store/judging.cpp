@@ -22,6 +22,8 @@ namespace {
 // judging, before it is left unjudged.
 constexpr int kMostRounds = 16;
 
+JudgedHook judged_hook = nullptr;
+
 // The pauses between tries of the exclusive lock. A run judging beside this one holds its
 // shared lock only until its reserved one fails, and the pending lock this run's first try
 // takes lets no new reader in meanwhile; a reader that stays is another program with the
@@ -140,6 +142,7 @@ Attempt JudgeOnce(const std::filesystem::path& path, StartWait& wait,
         database.reset();
         break;
       case Locked::kLocked: {
+        wait.Ended();  // said now, before what the judging finds
         const std::optional<bool> moved = database->Moved(&error);
         if (!moved) {
           return Done({FileState::kUnjudged, error});
@@ -222,6 +225,16 @@ Judging JudgeStore(const std::filesystem::path& path, StartWait& wait) {
     }
   } catch (const std::bad_alloc&) {
     return Done({FileState::kUnjudged, "too little memory to judge it"}).judging;
+  }
+}
+
+void SetJudgedHook(JudgedHook hook) {
+  judged_hook = hook;
+}
+
+void Judged() {
+  if (judged_hook != nullptr) {
+    judged_hook();
   }
 }
 

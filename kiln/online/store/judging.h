@@ -50,4 +50,12 @@ struct Judging {
 // little memory or threads, like any other failure to read it, leaves the store unjudged.
 Judging JudgeStore(const std::filesystem::path& path, StartWait& wait);
 
+// For tests: called each time a run's judging has let go of the files, before SQLite opens
+// them for the run (where the judging let the run go on), so another connection can act
+// there.
+using JudgedHook = void (*)();
+void SetJudgedHook(JudgedHook hook);
+// Calls the hook set, if any.
+void Judged();
+
 }  // namespace kiln::online::store

@@ -272,6 +272,7 @@ class Opener {
                                   "{} this run waited; it is left as found",
                                   name, program_wait.Limit()));
         }
+        Judged();
       }
       std::optional<std::string> damaged_while_open;
       std::unique_ptr<OnlineStore> store =
@@ -430,7 +431,21 @@ class Opener {
       }
       make = course.make;
     }
-    const std::optional<std::string> mode = db.QueryText("PRAGMA journal_mode = WAL", &error);
+    // Setting the WAL mode on a file not yet in it upgrades a read of the file to a write,
+    // which SQLite does not wait through: another connection writing there (another run
+    // making the store at the same moment) is waited for here as any holder is.
+    std::optional<std::string> mode;
+    for (;;) {
+      error.clear();
+      mode = db.QueryText("PRAGMA journal_mode = WAL", &error);
+      if (mode || (db.LastCode() & 0xff) != SQLITE_BUSY) {
+        break;
+      }
+      if (!wait.Pause()) {
+        error += "; it was waited for " + wait.Limit();
+        break;
+      }
+    }
     if (!mode || *mode != "wal" || !db.Exec("PRAGMA synchronous = FULL", &error) ||
         (make && !CreateSchema(db, &error))) {
       return KeptInMemory(notice,
