@@ -117,8 +117,8 @@ void BM_JudgeStore(benchmark::State& state, const char* name, uintmax_t wal_byte
   const std::filesystem::path& folder = Store(name, wal_bytes);
   namespace store = kiln::online::store;
   for (auto _ : state) {
-    store::StartWait wait({}, "");
-    store::Verdict verdict = store::JudgeStore(folder / "online.db", wait);
+    store::StartWait wait({}, "", "", "");
+    const store::Verdict verdict = store::JudgeStore(folder / "online.db", wait).verdict;
     if (verdict.state != store::FileState::kReady) {
       state.SkipWithError(("not judged ready: " + verdict.detail).c_str());
       break;

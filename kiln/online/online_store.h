@@ -45,11 +45,12 @@ class OnlineStore {
   // held under the runs' lock (store/run_lock.h) while open. The run judges it unless
   // another run of the game has it open after judging it. A store whose saved data opening
   // it would lose (a file that is not a database, fails its check or lacks tables, a WAL or
-  // journal beside an empty database file or a WAL SQLite would not read whole) is set
-  // aside, its files renamed as found to online.db.damaged-<UTC time> with their endings,
-  // for a fresh one. One that cannot be judged (another program has it open, a read fails,
-  // too little memory, a hot rollback journal) is used as it is. Another run starting on it
-  // or another program holding it locked is waited for (`waits`). A newer schema, a folder
+  // journal holding saved data beside an empty database file or a WAL SQLite would not read
+  // whole) is set aside, its files moved as found into one folder online.db.damaged-<UTC
+  // time>, for a fresh one. One that cannot be judged (another program has it open, a read
+  // fails, too little memory, a hot rollback journal) is used as it is, unless a write would
+  // go over saved data it holds. Another run starting on it, another program holding it
+  // locked or having open such a store is waited for (`waits`). A newer schema, a folder
   // or file that cannot be written, a holder that does not let go or a set that cannot be
   // moved whole leaves the files alone and keeps the store in memory. Each of these is one
   // logged line, and what costs the player saved data is in the notice too.

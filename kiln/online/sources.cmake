@@ -9,6 +9,8 @@ list(APPEND KILN_SOURCES
   online/system_screens.cpp
   online/title_achievements.cpp
   online/store/committed_image.cpp
+  online/store/file_rules.cpp
+  online/store/found_files.cpp
   online/store/judging.cpp
   online/store/location.cpp
   online/store/opening.cpp

@@ -16,12 +16,14 @@
 #include <iterator>
 
 #include "kiln/online/online_store.h"
+#include "kiln/online/store/set_aside.h"
 #include "store_fixture.h"
 
 namespace kiln::online {
 namespace {
 
 using fixture::Files;
+using fixture::InChild;
 using fixture::kMarker;
 using fixture::kMarkerView;
 using fixture::Noise;
@@ -63,6 +65,15 @@ class Pinned {
   bool set_ = false;
 };
 
+// The moment of a set-aside at which a run in a child is killed (SetSetAsideMomentHook).
+int kill_at = -1;
+
+void KillAt(int moment) {
+  if (moment == kill_at) {
+    _exit(0);
+  }
+}
+
 TEST_F(StoreFileTest, FirstRunMakesAWalFileThatLaterRunsKeep) {
   auto store = OnlineStore::OpenFolder(folder_ / "made" / "here");
   EXPECT_FALSE(store->in_memory());
@@ -99,8 +110,8 @@ TEST_F(StoreFileTest, DamagedFilesAreSetAsideForAFreshStore) {
     c.make();
     auto store = OnlineStore::OpenFolder(folder_);
     EXPECT_FALSE(store->in_memory());
-    ASSERT_EQ(SetAsideFiles().size(), 1u);
-    const std::string aside = SetAsideFiles()[0].string();
+    ASSERT_EQ(Sets().size(), 1u);
+    const std::string aside = Sets()[0].string();
     EXPECT_THAT(Log(), HasSubstr(c.fault));
     EXPECT_THAT(Log(), HasSubstr(File().string()));
     EXPECT_THAT(Log(), HasSubstr(aside));
@@ -150,26 +161,15 @@ TEST_F(StoreFileTest, ADamagedStoreIsSetAsideWholeAsFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto store = OpenFound(c.found);
-    const std::vector<std::filesystem::path> aside = SetAsideFiles();
-    EXPECT_EQ(aside.size(), c.found.size());
-    if (aside.empty()) {
-      continue;
-    }
-    std::string set = aside[0].string();
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-      if (set.ends_with(suffix)) {
-        set.resize(set.size() - std::strlen(suffix));
-      }
-    }
-    const Files kept = ReadFiles(set);
+    const std::vector<std::filesystem::path> sets = Sets();
+    ASSERT_EQ(sets.size(), 1u) << Log();
+    const Files kept = ReadSet(sets[0]);
     EXPECT_TRUE(kept == c.found) << "as found, byte for byte: " << Sizes(kept) << " kept of "
                                  << Sizes(c.found);
     EXPECT_THAT(Log(), HasSubstr(c.fault));
     EXPECT_THAT(Log(), HasSubstr(File().string()));
-    for (const std::filesystem::path& file : aside) {
-      EXPECT_THAT(Log(), HasSubstr(file.string()));
-    }
-    EXPECT_THAT(store->notice(), HasSubstr(set));
+    EXPECT_THAT(Log(), HasSubstr(sets[0].string()));
+    EXPECT_THAT(store->notice(), HasSubstr(sets[0].string()));
 
     EXPECT_TRUE(store->SlotProfile(0)) << "a new store";
     EXPECT_FALSE(store->Rating(kMarkerView, kLocalUserXuid));
@@ -177,9 +177,55 @@ TEST_F(StoreFileTest, ADamagedStoreIsSetAsideWholeAsFound) {
     EXPECT_TRUE(store->WriteRatings(kLocalUserXuid, {&rating, 1}));
     EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), 12);
     store.reset();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}),
-              static_cast<ptrdiff_t>(aside.size() + 2))
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 3)
         << "the set, the new store and the runs' lock, nothing of the check";
+  }
+}
+
+// A run killed at any moment of a set-aside leaves the store whole: the next run finds it as
+// found, or split between its name and the set being filled, which it ends before it judges
+// anything; putting the set back as the README says gives back every file as found, and so
+// every commit the store held, those past a damaged frame of its WAL too.
+TEST_F(StoreFileTest, ASetAsideCutShortAnywhereEndsInOneWholeSet) {
+  Files found = RunLeftFiles();
+  found["-wal"][32 + 24 + 100] ^= 0x5a;
+  found["-journal"] = std::string(512, '\0');  // one SQLite ignores beside the database file
+  const char* const moments[] = {"judged, nothing moved yet",
+                                 "the set's folder made",
+                                 "the WAL moved",
+                                 "the journal moved",
+                                 "the -shm moved",
+                                 "the database file moved",
+                                 "the set named"};
+  for (int moment = 0; moment < static_cast<int>(std::size(moments)); ++moment) {
+    SCOPED_TRACE(moments[moment]);
+    EmptyFolder();
+    WriteFiles(found);
+    EXPECT_EQ(InChild([this, moment] {
+                kill_at = moment;
+                store::SetSetAsideMomentHook(&KillAt);
+                OnlineStore::OpenFolder(folder_);
+                return "not killed";
+              }),
+              "");
+    auto store = OnlineStore::OpenFolder(folder_);
+    EXPECT_FALSE(store->in_memory()) << Log();
+    EXPECT_TRUE(store->SlotProfile(0)) << "a new store";
+    const bool cut_short = moment > 0 && moment + 1 < static_cast<int>(std::size(moments));
+    EXPECT_EQ(Log().find("this run ended the move") != std::string::npos, cut_short) << Log();
+    store.reset();
+    const std::vector<std::filesystem::path> sets = Sets();
+    ASSERT_EQ(sets.size(), 1u) << Log();
+    const Files kept = ReadSet(sets[0]);
+    EXPECT_TRUE(kept == found) << "as found: " << Sizes(kept) << " of " << Sizes(found);
+    EXPECT_FALSE(std::filesystem::exists(File().string() + ".setting-aside"));
+    for (const auto& [suffix, bytes] : ReadFiles(File().string())) {
+      std::filesystem::remove(File().string() + suffix);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(sets[0])) {
+      std::filesystem::rename(entry.path(), folder_ / entry.path().filename());
+    }
+    EXPECT_TRUE(ReadFiles(File().string()) == found) << "put back";
   }
 }
 
@@ -195,7 +241,7 @@ TEST_F(StoreFileTest, AStoreThatCannotBeMovedWholeIsLeftAsFound) {
   auto store = OnlineStore::OpenFolder(folder_);
   EXPECT_TRUE(store->in_memory());
   EXPECT_TRUE(store->SlotProfile(0)) << "the title still has its first player";
-  EXPECT_TRUE(SetAsideFiles().empty());
+  EXPECT_TRUE(Sets().empty());
   EXPECT_TRUE(ReadFiles(File().string()) == found) << "the database file was put back";
   EXPECT_THAT(Log(), HasSubstr("cannot be moved aside (" + File().string() + "-wal: "));
 }
@@ -224,19 +270,49 @@ TEST_F(StoreFileTest, AStoreReadWholeIsKeptAsItIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto store = OpenFound(c.found);
-    EXPECT_TRUE(SetAsideFiles().empty());
+    EXPECT_TRUE(Sets().empty());
     EXPECT_EQ(Log(), "");
     EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), kMarker);
   }
 }
 
-TEST_F(StoreFileTest, AHalfMadeFileIsNew) {
-  WriteBytes("");
-  auto store = OnlineStore::OpenFolder(folder_);
-  EXPECT_FALSE(store->in_memory());
-  EXPECT_TRUE(store->SlotProfile(0));
-  EXPECT_TRUE(SetAsideFiles().empty());
-  EXPECT_EQ(Log(), "");
+// A store never made whole holds no saved data, and is made where it is with nothing set
+// aside: an empty database file alone, or beside a rollback journal SQLite never rolls back
+// (its first byte 0, as a program killed in its first write leaves it, or SQLite's header
+// with no page after it), or beside a WAL of no commit.
+TEST_F(StoreFileTest, AHalfMadeStoreIsMadeWhereItIs) {
+  const Files first_write = LeftMidTransaction("BEGIN; CREATE TABLE t(x)");
+  ASSERT_EQ(first_write.at(""), "");
+  ASSERT_EQ(first_write.at("-journal").size(), 512u);
+  ASSERT_EQ(first_write.at("-journal").substr(0, 12), std::string(12, '\0')) << "its header zero";
+  const Files spilled = LeftMidTransaction(
+      "PRAGMA journal_mode = WAL; PRAGMA cache_size = 1; BEGIN; CREATE TABLE filler(data);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+      "INSERT INTO filler SELECT zeroblob(3000) FROM n;");
+  ASSERT_GT(spilled.at("-wal").size(), 32u) << "frames were spilled";
+  std::string header_alone(512, '\0');
+  const uint8_t header[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7, 0, 0, 0, 0, 1,  2,
+                            3,    4,    0,    0,    0,    0,    0,    0,    2, 0, 0, 0, 16, 0};
+  header_alone.replace(0, sizeof(header), reinterpret_cast<const char*>(header), sizeof(header));
+  const struct Case {
+    const char* name;
+    Files found;
+  } cases[] = {
+      {"an empty database file", {{"", ""}}},
+      {"beside the journal of a first write", first_write},
+      {"beside a journal of SQLite's header alone", {{"", ""}, {"-journal", header_alone}}},
+      {"beside a WAL of its header alone", {{"", ""}, {"-wal", spilled.at("-wal").substr(0, 32)}}},
+      {"beside a WAL whose frames never commit", {{"", ""}, {"-wal", spilled.at("-wal")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = OpenFound(c.found);
+    EXPECT_TRUE(store->SlotProfile(0)) << "made";
+    EXPECT_TRUE(Sets().empty());
+    EXPECT_EQ(Log(), "");
+    const ViewRating rating{kMarkerView, 12};
+    EXPECT_TRUE(store->WriteRatings(kLocalUserXuid, {&rating, 1}));
+  }
 }
 
 TEST_F(StoreFileTest, ANewerFileIsLeftUntouched) {
@@ -250,7 +326,7 @@ TEST_F(StoreFileTest, ANewerFileIsLeftUntouched) {
   EXPECT_THAT(Log(), HasSubstr("schema version 7"));
   EXPECT_EQ(std::filesystem::last_write_time(File()), before);
   EXPECT_EQ(std::filesystem::file_size(File()), size);
-  EXPECT_TRUE(SetAsideFiles().empty());
+  EXPECT_TRUE(Sets().empty());
 }
 
 TEST_F(StoreFileTest, AFileWhereTheFolderShouldBeKeepsTheStoreInMemoryAndIsNamed) {
@@ -352,7 +428,7 @@ TEST_F(StoreFileTest, AKilledWriterLosesNoAcknowledgedWrite) {
 
   auto store = OnlineStore::OpenFolder(folder_);
   EXPECT_FALSE(store->in_memory());
-  EXPECT_TRUE(SetAsideFiles().empty());
+  EXPECT_TRUE(Sets().empty());
   for (uint32_t view = 0; view < acknowledged; ++view) {
     EXPECT_EQ(store->Rating(view, kLocalUserXuid), 1000 + view) << view;
   }

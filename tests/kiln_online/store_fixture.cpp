@@ -1,12 +1,15 @@
 #include "store_fixture.h"
 
 #include <fmt/format.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -37,36 +40,73 @@ Files With(Files files, const std::string& suffix, std::string bytes) {
   return files;
 }
 
+namespace {
+
+constexpr int kChildThrew = 3;
+
+}  // namespace
+
 bool AsOrdinaryUser() {
   return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
 }
 
-std::string InChild(const std::function<std::string()>& body) {
+Child::Child(const std::function<std::string()>& body) {
   int answer[2];
   if (pipe(answer) != 0) {
-    return "no pipe";
+    return;
   }
-  const pid_t child = fork();
-  if (child == 0) {
+  pid_ = fork();
+  if (pid_ == 0) {
     close(answer[0]);
-    const std::string said = body();
+    // Whatever happens, the child ends here: it may be another user by now.
+    std::string said;
+    int status = 0;
+    try {
+      said = body();
+    } catch (const std::exception& failure) {
+      said = std::string("the child's body threw: ") + failure.what();
+      status = kChildThrew;
+    } catch (...) {
+      said = "the child's body threw";
+      status = kChildThrew;
+    }
     const bool written =
         write(answer[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-    _exit(written ? 0 : 1);
+    _exit(written ? status : 1);
   }
   close(answer[1]);
+  answer_ = answer[0];
+}
+
+Child::~Child() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (answer_ >= 0) {
+    close(answer_);
+  }
+}
+
+std::string Child::Answer() {
+  if (pid_ <= 0) {
+    return "no child";
+  }
   std::string said;
   char buffer[512];
-  for (ssize_t n; child > 0 && (n = read(answer[0], buffer, sizeof(buffer))) > 0;) {
+  for (ssize_t n; (n = read(answer_, buffer, sizeof(buffer))) > 0;) {
     said.append(buffer, static_cast<size_t>(n));
   }
-  close(answer[0]);
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
+  if (waitpid(pid_, &status, 0) != pid_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     said += fmt::format(" (the child ended with status {:#x})", status);
   }
+  pid_ = -1;
   return said;
+}
+
+std::string InChild(const std::function<std::string()>& body) {
+  return Child(body).Answer();
 }
 
 std::string LogText::Text() {
@@ -93,8 +133,11 @@ void LogText::sink_it_(const spdlog::details::log_msg& message) {
 }
 
 void StoreFileTest::SetUp() {
-  folder_ = std::filesystem::path(STARVANE_TEST_OUTPUT) / "files" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  // Closed to other users, as a build tree in root's own home is.
+  const std::filesystem::path files = std::filesystem::path(STARVANE_TEST_OUTPUT) / "files";
+  std::filesystem::create_directories(files);
+  ASSERT_EQ(chmod(files.c_str(), 0700), 0);
+  folder_ = files / ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
   AddSink(log_);
@@ -102,6 +145,32 @@ void StoreFileTest::SetUp() {
 
 void StoreFileTest::TearDown() {
   RemoveSink(log_);
+  if (!shared_folder_.empty()) {
+    std::filesystem::remove_all(shared_folder_);
+  }
+}
+
+void StoreFileTest::UseFolderOtherUsersReach() {
+  std::string tried;
+  for (const std::filesystem::path& under :
+       {std::filesystem::temp_directory_path(), std::filesystem::path("/tmp")}) {
+    std::string name = (under / "starvane-store-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr || chmod(name.c_str(), 0777) != 0) {
+      tried += fmt::format(" {}: {};", name, std::strerror(errno));
+      continue;
+    }
+    const std::string reached = InChild([&name] {
+      return AsOrdinaryUser() && access(name.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
+    });
+    if (reached.empty()) {
+      std::filesystem::remove_all(folder_);
+      shared_folder_ = folder_ = name;
+      return;
+    }
+    std::filesystem::remove_all(name);
+    tried += fmt::format(" {}: {};", name, reached);
+  }
+  FAIL() << "no folder another user can reach:" << tried;
 }
 
 void StoreFileTest::WriteBytes(const std::string& bytes) const {
@@ -118,8 +187,7 @@ void StoreFileTest::Sql(const std::string& sql) const {
   sqlite3_close(db);
 }
 
-std::vector<std::filesystem::path> StoreFileTest::SetAsideFiles(
-    const std::filesystem::path& store) const {
+std::vector<std::filesystem::path> StoreFileTest::Sets(const std::filesystem::path& store) const {
   std::vector<std::filesystem::path> found;
   const std::string prefix = store.filename().string() + ".damaged-";
   for (const auto& entry : std::filesystem::directory_iterator(store.parent_path())) {
@@ -164,6 +232,18 @@ Files StoreFileTest::RunLeftFiles(const std::string& then) {
   store.reset();
   std::filesystem::remove_all(run);
   log_->Clear();
+  return files;
+}
+
+Files StoreFileTest::LeftMidTransaction(const char* sql) {
+  const std::filesystem::path file = folder_ / "mid" / kStoreFileName;
+  std::filesystem::create_directories(file.parent_path());
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  Files files = ReadFiles(file.string());
+  sqlite3_close(db);
+  std::filesystem::remove_all(file.parent_path());
   return files;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/base_sink.h>
+#include <sys/types.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -50,8 +51,25 @@ class Faults {
 // modes and limits apply to; false where that fails.
 bool AsOrdinaryUser();
 
-// Runs `body` in a child process of its own (for what may not touch the test program, such
-// as a limit on file sizes or another user); the text it answers, "" when all went well.
+// A child process of its own that runs `body` (for what may not touch the test program, such
+// as a limit on file sizes or another user), begun at once so that children can run side by
+// side. A body that throws ends the child, which answers what it threw.
+class Child {
+ public:
+  explicit Child(const std::function<std::string()>& body);
+  ~Child();  // kills a child whose answer was not asked for
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Waits for the child to end: the text it answered, "" when all went well.
+  std::string Answer();
+
+ private:
+  pid_t pid_ = -1;
+  int answer_ = -1;
+};
+
+// Runs `body` in a child and waits for its answer.
 std::string InChild(const std::function<std::string()>& body);
 
 // The log's lines as text, which a thread can wait for while another logs.
@@ -80,24 +98,35 @@ class StoreFileTest : public ::testing::Test {
   void WriteBytes(const std::string& bytes) const;
   // Runs SQL on the file directly, as another program would.
   void Sql(const std::string& sql) const;
-  // Every file of a set-aside store beside `store`, in the order of their names.
-  std::vector<std::filesystem::path> SetAsideFiles(const std::filesystem::path& store) const;
-  std::vector<std::filesystem::path> SetAsideFiles() const { return SetAsideFiles(File()); }
+  // Every set of a set-aside store beside `store` (folders, and an earlier version's sets of
+  // files), in the order of their names.
+  std::vector<std::filesystem::path> Sets(const std::filesystem::path& store) const;
+  std::vector<std::filesystem::path> Sets() const { return Sets(File()); }
   // The files of the store named `base`, by suffix, as their bytes.
   static Files ReadFiles(const std::string& base);
+  // The files of the set `set` of the store named `name`.
+  static Files ReadSet(const std::filesystem::path& set, const std::string& name = kStoreFileName) {
+    return ReadFiles((set / name).string());
+  }
   void WriteFiles(const Files& files) const { WriteFiles(File().string(), files); }
   static void WriteFiles(const std::string& base, const Files& files);
   // A store's files as a run leaves them, with the marker score and every page in the WAL
   // (a run ends without a checkpoint). `then` runs on another connection before they are
   // taken, the store still open.
   Files RunLeftFiles(const std::string& then = {});
+  // The files `sql` leaves in a new database file, taken while its transaction is still
+  // open, as a program killed there leaves them.
+  Files LeftMidTransaction(const char* sql);
   // A store's files with the marker score and a WAL of 17 MB or more, of commits a few pages
   // long: enough frames that the judging reads them in runs, on threads of their own where
   // the process may use two cores or more.
   Files LongWalFiles();
   void EmptyFolder();
+  // Makes the test's folder one that another user (AsOrdinaryUser) can reach, checked to be:
+  // the build tree may lie in a folder only its owner may enter.
+  void UseFolderOtherUsersReach();
   // Lets any user read and write the folder and the store's files in it, `found`, so a child
-  // that is another user (AsOrdinaryUser) can open them.
+  // that is another user can open them.
   void OpenToEveryone(const Files& found) const;
   // The store opened on `found` alone, on disk.
   std::unique_ptr<OnlineStore> OpenFound(const Files& found);
@@ -106,6 +135,9 @@ class StoreFileTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::shared_ptr<LogText> log_ = std::make_shared<LogText>();
+
+ private:
+  std::filesystem::path shared_folder_;  // made by UseFolderOtherUsersReach, removed after
 };
 
 }  // namespace kiln::online::fixture

@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "kiln/online/online_store.h"
+#include "kiln/online/store/judging.h"
 #include "kiln/online/store/run_lock.h"
+#include "kiln/online/store/set_aside.h"
 #include "other_processes.h"
 #include "store_fixture.h"
 
@@ -25,6 +27,7 @@ namespace kiln::online {
 namespace {
 
 using fixture::AsOrdinaryUser;
+using fixture::Child;
 using fixture::Exec;
 using fixture::Faults;
 using fixture::Files;
@@ -45,10 +48,33 @@ constexpr const char* kProgramWaits = "is locked by another program; this run wa
 
 // Says at once that the run waits, so a test can see it waiting.
 constexpr store::StartWaits kSayAtOnce{std::chrono::milliseconds(0), std::chrono::seconds(30)};
+constexpr store::StartWaits kShortWait{std::chrono::milliseconds(0),
+                                       std::chrono::milliseconds(200)};
+
+// A run in a child that the set-aside stops once it judged the store damaged, before anything
+// moved: it says so on one pipe and waits for the word to go on on another.
+int judged_said = -1;
+int go_on_heard = -1;
+
+void StopOnceJudged(int moment) {
+  char byte = 1;
+  if (moment == 0 && (write(judged_said, &byte, 1) != 1 || read(go_on_heard, &byte, 1) != 1)) {
+    _exit(1);
+  }
+}
+
+// What a test does once a run's judging has let go of the files (SetJudgedHook).
+std::function<void()> on_judged;
+
+void OnJudged() {
+  if (on_judged) {
+    on_judged();
+  }
+}
 
 // The runs' lock on the store at `file`, taken as a run starting on it takes it.
 std::unique_ptr<store::RunLock> TakeRunLock(const std::filesystem::path& file) {
-  store::StartWait wait({}, "");
+  store::StartWait wait({}, "", "", "");
   return store::RunLock::Take(file, wait).lock;
 }
 
@@ -108,11 +134,11 @@ TEST_F(StoreSharingTest, ARunJudgesAStoreThatNoRunHasOpen) {
       auto store = OpenWhileHeld(holder, kRunWaits);
       EXPECT_THAT(Log(), Not(HasSubstr("as that run judged it")));
       EXPECT_FALSE(store->in_memory()) << Log();
-      const std::vector<std::filesystem::path> aside = SetAsideFiles();
-      ASSERT_EQ(aside.size(), s.found.size()) << Log();
-      const Files kept = ReadFiles(aside[0].string());
+      const std::vector<std::filesystem::path> sets = Sets();
+      ASSERT_EQ(sets.size(), 1u) << Log();
+      const Files kept = ReadSet(sets[0]);
       EXPECT_TRUE(kept == s.found) << "byte for byte: " << Sizes(kept) << " of " << Sizes(s.found);
-      EXPECT_THAT(store->notice(), HasSubstr(aside[0].string()));
+      EXPECT_THAT(store->notice(), HasSubstr(sets[0].string()));
     }
   }
 }
@@ -137,6 +163,8 @@ TEST_F(StoreSharingTest, ARunArrivingWhileAnotherOpensTheStoreUsesItBeside) {
   ASSERT_TRUE(first_run.Held());
   auto store = OpenWhileHeld(first_run, kRunWaits);
   EXPECT_FALSE(store->in_memory()) << Log();
+  EXPECT_THAT(Log(), HasSubstr(": this run waited "));
+  EXPECT_THAT(Log(), HasSubstr(" s for another run of the game; it goes on"));
   EXPECT_THAT(Log(), HasSubstr("is open in another run of the game"));
   EXPECT_THAT(Log(), Not(HasSubstr("not checked")));
   EXPECT_THAT(Log(), Not(HasSubstr("[error]")));
@@ -164,7 +192,199 @@ TEST_F(StoreSharingTest, AStoreLockedPastTheBusyTimeoutIsWaitedFor) {
   auto store = OpenWhileHeld(program, kProgramWaits, {});
   EXPECT_FALSE(store->in_memory()) << Log();
   EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), kMarker);
-  EXPECT_TRUE(SetAsideFiles().empty());
+  EXPECT_TRUE(Sets().empty());
+  EXPECT_THAT(Log(), HasSubstr("The online store " + File().string() + ": this run waited "));
+  EXPECT_THAT(Log(), HasSubstr(" s for another program; it goes on"));
+}
+
+// Another program making a store (an empty database file beside the journal of its first
+// write, its write lock held) is waited for, not judged damaged: once it lets go the run
+// makes the store where it is, and nothing is set aside.
+TEST_F(StoreSharingTest, AStoreAnotherProgramIsMakingIsWaitedForNotSetAside) {
+  sqlite3* db = nullptr;
+  Holder maker(
+      [&] {
+        return sqlite3_open(File().c_str(), &db) == SQLITE_OK &&
+               Exec(db, "PRAGMA journal_mode = DELETE; BEGIN; CREATE TABLE t(x)");
+      },
+      [&] { return Exec(db, "ROLLBACK") && sqlite3_close(db) == SQLITE_OK; });
+  ASSERT_TRUE(maker.Held());
+  const Files making = ReadFiles(File().string());
+  ASSERT_EQ(making.at(""), "");
+  ASSERT_EQ(making.at("-journal").size(), 512u);
+  auto store = OpenWhileHeld(maker, kProgramWaits);
+  EXPECT_FALSE(store->in_memory()) << Log();
+  EXPECT_TRUE(Sets().empty()) << Log();
+  EXPECT_TRUE(store->SlotProfile(0)) << "made";
+  EXPECT_THAT(Log(), Not(HasSubstr("damaged")));
+}
+
+// A run making a new store in an empty database file sets its WAL mode by upgrading a read
+// of the file to a write, which SQLite does not wait through: another program that begins a
+// write there as the run opens the file is waited for as any other holder, and the run then
+// makes the store.
+TEST_F(StoreSharingTest, ANewStoreAnotherProgramBeginsWritingAsTheRunOpensItIsWaitedFor) {
+  WriteFiles({{"", ""}});
+  sqlite3* db = nullptr;
+  std::unique_ptr<Holder> program;
+  std::thread letting_go;
+  on_judged = [&] {
+    if (program != nullptr) {
+      return;
+    }
+    program = std::make_unique<Holder>(
+        [&] {
+          return sqlite3_open(File().c_str(), &db) == SQLITE_OK && Exec(db, "BEGIN IMMEDIATE");
+        },
+        [&] { return Exec(db, "ROLLBACK") && sqlite3_close(db) == SQLITE_OK; });
+    EXPECT_TRUE(program->Held());
+    letting_go = std::thread([&] {
+      EXPECT_TRUE(log_->Await(kProgramWaits)) << Log();
+      program->LetGo();
+    });
+  };
+  store::SetJudgedHook(&OnJudged);
+  auto store = OnlineStore::OpenFolder(folder_, kSayAtOnce);
+  store::SetJudgedHook(nullptr);
+  on_judged = nullptr;
+  ASSERT_NE(program, nullptr) << "never judged: " << Log();
+  letting_go.join();
+  EXPECT_FALSE(store->in_memory()) << Log();
+  EXPECT_TRUE(store->SlotProfile(0)) << "made";
+  EXPECT_THAT(Log(), HasSubstr(" s for another program; it goes on"));
+}
+
+// Another program reading a store whose WAL holds a commit past a damaged frame keeps the run
+// from judging it, and the run's first write would go over that commit. The run waits for the
+// program: once it ends, the store is judged and set aside whole; where it never lets go, the
+// run keeps its saves in memory, says why, and leaves the files as found.
+TEST_F(StoreSharingTest, AWalPastItsDamageIsNotWrittenOverWhileAnotherProgramReadsIt) {
+  Files found = RunLeftFiles();
+  found["-wal"][32 + 24 + 100] ^= 0x5a;
+  const struct Case {
+    const char* name;
+    bool lets_go;
+  } cases[] = {{"the program ends", true}, {"the program never lets go", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyFolder();
+    WriteFiles(found);
+    sqlite3* db = nullptr;
+    Holder reader(
+        [&] {
+          return sqlite3_open(File().c_str(), &db) == SQLITE_OK &&
+                 Exec(db, "BEGIN; SELECT count(*) FROM sqlite_master");
+        },
+        []() -> bool { _exit(0); });
+    ASSERT_TRUE(reader.Held());
+    std::unique_ptr<OnlineStore> store = c.lets_go ? OpenWhileHeld(reader, kProgramWaits)
+                                                   : OnlineStore::OpenFolder(folder_, kShortWait);
+    EXPECT_EQ(store->in_memory(), !c.lets_go) << Log();
+    const std::vector<std::filesystem::path> sets = Sets();
+    const Files kept =
+        c.lets_go && sets.size() == 1 ? ReadSet(sets[0]) : ReadFiles(File().string());
+    EXPECT_EQ(sets.size(), c.lets_go ? 1u : 0u) << Log();
+    EXPECT_TRUE(kept.count("-wal") != 0 && kept.at("-wal") == found.at("-wal") &&
+                kept.at("") == found.at(""))
+        << "the database file and the WAL as found: " << Sizes(kept);
+    EXPECT_THAT(store->notice(), HasSubstr("past a damaged frame"));
+    if (c.lets_go) {
+      const std::string log = Log();
+      const size_t ended = log.find("this run waited");
+      EXPECT_LT(ended, log.find("is damaged"))
+          << "the wait's end said before the judging's: " << log;
+    } else {
+      EXPECT_THAT(store->notice(),
+                  HasSubstr("another program kept it open for the 200 ms this run waited"));
+      EXPECT_THAT(store->notice(), HasSubstr(kNotSaved));
+    }
+  }
+}
+
+// Two runs that cannot use the runs' lock (a folder in its place) meet at a damaged store:
+// one sets it aside as found, one new store is made, and both save into it. Where the second
+// run opened the store while the first judged it, the files it waited for are gone from the
+// store's name by the time it has their lock, and it judges what is there then.
+TEST_F(StoreSharingTest, TwoRunsWithoutTheRunsLockMakeOneSetAndOneStore) {
+  const Files found = RunLeftFiles("DROP TABLE achievement");
+  const auto prepare = [&] {
+    EmptyFolder();
+    WriteFiles(found);
+    std::filesystem::create_directory(File().string() + ".lock");
+  };
+  // A run that saves `view`, once it hears a byte on `go` where that is given.
+  const auto run = [this](uint32_t view, int go) {
+    return [this, view, go] {
+      Faults faults;
+      char byte = 0;
+      faults.Expect(go < 0 || read(go, &byte, 1) == 1, "no word to go");
+      auto store = OnlineStore::OpenFolder(folder_, kSayAtOnce);
+      faults.Expect(!store->in_memory(), "in memory: " + Log());
+      const ViewRating rating{view, view};
+      faults.Expect(store->WriteRatings(kLocalUserXuid, {&rating, 1}), "no save: " + Log());
+      return faults.said();
+    };
+  };
+  const auto expect_one_set_and_both_saves = [&] {
+    const std::vector<std::filesystem::path> sets = Sets();
+    ASSERT_EQ(sets.size(), 1u);
+    const Files kept = ReadSet(sets[0]);
+    EXPECT_TRUE(kept == found) << "as found: " << Sizes(kept) << " of " << Sizes(found);
+    EXPECT_FALSE(std::filesystem::exists(File().string() + ".setting-aside"));
+    auto store = OnlineStore::OpenFolder(folder_);
+    EXPECT_EQ(store->Rating(1, kLocalUserXuid), 1);
+    EXPECT_EQ(store->Rating(2, kLocalUserXuid), 2);
+  };
+  {
+    SCOPED_TRACE("the second run opens the store while the first judges it");
+    prepare();
+    int judged[2];
+    int go_on[2];
+    int waiting[2];
+    ASSERT_EQ(pipe(judged) | pipe(go_on) | pipe(waiting), 0);
+    judged_said = judged[1];
+    go_on_heard = go_on[0];
+    const auto first_run = run(1, -1);
+    Child first([&] {
+      store::SetSetAsideMomentHook(&StopOnceJudged);
+      return first_run();
+    });
+    close(judged[1]);
+    char byte = 1;
+    ASSERT_EQ(read(judged[0], &byte, 1), 1) << first.Answer();
+    const auto second_run = run(2, -1);
+    Child second([&] {
+      std::thread([&] {
+        if (log_->Await(kProgramWaits) && write(waiting[1], &byte, 1) != 1) {
+          _exit(1);
+        }
+      }).detach();
+      return second_run();
+    });
+    close(waiting[1]);
+    ASSERT_EQ(read(waiting[0], &byte, 1), 1) << second.Answer();
+    ASSERT_EQ(write(go_on[1], &byte, 1), 1);
+    EXPECT_EQ(first.Answer(), "");
+    EXPECT_EQ(second.Answer(), "");
+    for (const int fd : {judged[0], go_on[0], go_on[1], waiting[0]}) {
+      close(fd);
+    }
+    expect_one_set_and_both_saves();
+  }
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(fmt::format("started together, round {}", round));
+    prepare();
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    Child first(run(1, go[0]));
+    Child second(run(2, go[0]));
+    ASSERT_EQ(write(go[1], "gg", 2), 2);
+    EXPECT_EQ(first.Answer(), "");
+    EXPECT_EQ(second.Answer(), "");
+    close(go[0]);
+    close(go[1]);
+    expect_one_set_and_both_saves();
+  }
 }
 
 // A holder that never lets go (stopped in a terminal, on a disk that hangs) is waited for
@@ -193,8 +413,6 @@ TEST_F(StoreSharingTest, AHolderThatNeverLetsGoLeavesTheRunInMemory) {
        },
        kProgramWaits, "is locked by another program (it was waited for 200 ms)"},
   };
-  constexpr store::StartWaits kShortWait{std::chrono::milliseconds(0),
-                                         std::chrono::milliseconds(200)};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EmptyFolder();
@@ -209,7 +427,7 @@ TEST_F(StoreSharingTest, AHolderThatNeverLetsGoLeavesTheRunInMemory) {
       EXPECT_THAT(store->notice(), HasSubstr(words));
     }
     store.reset();
-    EXPECT_TRUE(SetAsideFiles().empty());
+    EXPECT_TRUE(Sets().empty());
   }
   EmptyFolder();
   WriteFiles(run);
@@ -220,6 +438,7 @@ TEST_F(StoreSharingTest, AHolderThatNeverLetsGoLeavesTheRunInMemory) {
 // all leaves the run to judge the store under SQLite's own lock, saying so. Either way the
 // store is used, and saves. As root the run is another user, whom the modes apply to.
 TEST_F(StoreSharingTest, ALockFileTheRunCannotWriteLeavesTheStoreInUse) {
+  UseFolderOtherUsersReach();
   const Files run = RunLeftFiles();
   const struct Case {
     const char* name;
@@ -297,7 +516,7 @@ TEST_F(StoreSharingTest, AnotherProgramWritingAllTheTimeKeepsItsStore) {
     for (int start = 0; start < 40; ++start) {
       auto store = OnlineStore::OpenFolder(folder_);
       EXPECT_FALSE(store->in_memory()) << Log();
-      ASSERT_TRUE(SetAsideFiles().empty()) << Log();
+      ASSERT_TRUE(Sets().empty()) << Log();
       ASSERT_TRUE(writer.Await(2));
     }
     const uint32_t acknowledged = writer.Stop();
@@ -333,7 +552,7 @@ TEST_F(StoreSharingTest, TwoRunsOnOneFolderSaveBesideEachOther) {
     ASSERT_TRUE(first_run.Await(2));
   }
   const uint32_t acknowledged = first_run.Stop();
-  EXPECT_TRUE(SetAsideFiles().empty());
+  EXPECT_TRUE(Sets().empty());
   auto store = OnlineStore::OpenFolder(folder_);
   for (uint32_t n = 0; n < acknowledged; ++n) {
     ASSERT_EQ(store->Rating(100 + n, kLocalUserXuid), n) << n;

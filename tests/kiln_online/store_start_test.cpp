@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <stdexcept>
 
 #include "failing_vfs.h"
 #include "kiln/online/online_store.h"
@@ -47,8 +48,8 @@ using ::testing::Not;
 
 // The judging of the store's files at `file`, as a run judges them.
 Verdict Judge(const std::filesystem::path& file) {
-  store::StartWait wait({}, "");
-  return store::JudgeStore(file, wait);
+  store::StartWait wait({}, "", "", "");
+  return store::JudgeStore(file, wait).verdict;
 }
 
 // The names in `folder`.
@@ -152,7 +153,7 @@ TEST_F(StoreFileTest, AHealthyStoreWhoseJudgingFailsIsNotSetAside) {
     vfs.FailNext(c.call, c.count, c.code);
     std::unique_ptr<OnlineStore> store = OnlineStore::OpenFolder(folder_);
     EXPECT_GT(vfs.failed(), 0);
-    EXPECT_TRUE(SetAsideFiles().empty());
+    EXPECT_TRUE(Sets().empty());
     EXPECT_THAT(Log(), HasSubstr("disk I/O error"));
     EXPECT_EQ(store->in_memory(), !c.used);
     if (c.used) {
@@ -174,6 +175,7 @@ TEST_F(StoreFileTest, AHealthyStoreWhoseJudgingFailsIsNotSetAside) {
 // used as it is, saying why it was not checked, and the run goes on. As root the run is
 // another user, whom a limit on threads applies to.
 TEST_F(StoreFileTest, AJudgingShortOfMemoryOrThreadsUsesTheStoreAsItIs) {
+  UseFolderOtherUsersReach();
   const Files found = LongWalFiles();
   cpu_set_t cores;
   ASSERT_EQ(sched_getaffinity(0, sizeof(cores), &cores), 0);
@@ -204,7 +206,7 @@ TEST_F(StoreFileTest, AJudgingShortOfMemoryOrThreadsUsesTheStoreAsItIs) {
       faults.Expect(c.limit(), "no limit");
       auto store = OnlineStore::OpenFolder(folder_);
       faults.Expect(!store->in_memory(), "in memory: " + Log());
-      faults.Expect(SetAsideFiles().empty(), "set aside");
+      faults.Expect(Sets().empty(), "set aside");
       faults.Expect(
           Log().find(std::string("was not checked at start (") + c.why) != std::string::npos,
           "not said: " + Log());
@@ -270,7 +272,7 @@ TEST_F(StoreFileTest, AHotRollbackJournalIsRolledBackNotLost) {
   }
   auto store = OnlineStore::OpenFolder(folder_);
   EXPECT_FALSE(store->in_memory()) << Log();
-  EXPECT_TRUE(SetAsideFiles().empty()) << Log();
+  EXPECT_TRUE(Sets().empty()) << Log();
   EXPECT_THAT(Log(), HasSubstr("was not checked at start (it has a rollback journal"));
   EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), kMarker);
 }
@@ -304,7 +306,7 @@ TEST_F(StoreFileTest, AStoreOnAFullDiskIsUsed) {
       const rlimit limit{c.room, c.room};
       faults.Expect(setrlimit(RLIMIT_FSIZE, &limit) == 0, "no limit");
       auto store = OnlineStore::OpenFolder(folder_);
-      faults.Expect(SetAsideFiles().empty(), "set aside");
+      faults.Expect(Sets().empty(), "set aside");
       if (!c.made) {
         faults.Expect(store->in_memory(), "a store on disk");
         faults.Expect(store->notice().find("File too large") != std::string::npos &&
@@ -353,19 +355,17 @@ TEST_F(StoreFileTest, ALinkedStoreIsJudgedWhereItsFilesAre) {
     auto store = OnlineStore::OpenFolder(folder_);
     EXPECT_FALSE(store->in_memory()) << Log();
     EXPECT_TRUE(std::filesystem::is_symlink(File()));
-    EXPECT_TRUE(SetAsideFiles().empty()) << "nothing moved beside the link";
-    const std::vector<std::filesystem::path> aside = SetAsideFiles(target);
+    EXPECT_TRUE(Sets().empty()) << "nothing moved beside the link";
+    const std::vector<std::filesystem::path> sets = Sets(target);
     if (!c.damaged) {
-      EXPECT_TRUE(aside.empty());
+      EXPECT_TRUE(sets.empty());
       EXPECT_EQ(Log(), "");
       EXPECT_EQ(store->Rating(kMarkerView, kLocalUserXuid), kMarker);
       continue;
     }
-    ASSERT_EQ(aside.size(), 3u);
-    EXPECT_TRUE(ReadFiles(aside[0].string()) == c.found) << "as found";
-    for (const std::filesystem::path& file : aside) {
-      EXPECT_THAT(store->notice(), HasSubstr(file.string()));
-    }
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_TRUE(ReadSet(sets[0], target.filename()) == c.found) << "as found";
+    EXPECT_THAT(store->notice(), HasSubstr(sets[0].string()));
     EXPECT_THAT(store->notice(), HasSubstr("reached through the link " + File().string()));
     EXPECT_FALSE(store->Rating(kMarkerView, kLocalUserXuid)) << "a new store";
     const ViewRating rating{kMarkerView, 12};
@@ -392,10 +392,11 @@ TEST_F(StoreFileTest, WhatAnEarlierCheckLeftIsRemoved) {
 // A store file the run may not write is said at start, in the log and the window, and left
 // as it is; as root the run is another user, whom the file's mode applies to.
 TEST_F(StoreFileTest, AStoreFileTheRunCannotWriteIsSaidAtStart) {
+  UseFolderOtherUsersReach();
   const Files run = RunLeftFiles();
   WriteFiles(run);
+  OpenToEveryone(run);
   ASSERT_EQ(chmod(File().c_str(), 0444), 0);
-  ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
   const std::string said = InChild([&] {
     Faults faults;
     faults.Expect(AsOrdinaryUser(), "no other user");
@@ -410,8 +411,15 @@ TEST_F(StoreFileTest, AStoreFileTheRunCannotWriteIsSaidAtStart) {
     return faults.said();
   });
   EXPECT_EQ(said, "");
-  EXPECT_TRUE(SetAsideFiles().empty());
+  EXPECT_TRUE(Sets().empty());
   EXPECT_TRUE(ReadFiles(File().string()) == run);
+}
+
+// A child's body that throws ends the child, which answers what it threw: the rest of the
+// test program never runs in it, as another user by then.
+TEST(StoreChildTest, ABodyThatThrowsEndsTheChild) {
+  const std::string said = InChild([]() -> std::string { throw std::runtime_error("no room"); });
+  EXPECT_THAT(said, HasSubstr("threw: no room"));
 }
 
 }  // namespace

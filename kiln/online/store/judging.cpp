@@ -1,19 +1,36 @@
 #include "kiln/online/store/judging.h"
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <new>
-#include <optional>
 #include <span>
-#include <system_error>
+#include <thread>
 
 #include "kiln/online/store/committed_image.h"
+#include "kiln/online/store/file_rules.h"
 #include "kiln/online/store/location.h"
-#include "kiln/online/store/wal_file.h"
 
 namespace kiln::online::store {
 namespace {
+
+// How many times in a row the store is judged again where its files changed under the
+// judging, before it is left unjudged.
+constexpr int kMostRounds = 16;
+
+JudgedHook judged_hook = nullptr;
+
+// The pauses between tries of the exclusive lock. A run judging beside this one holds its
+// shared lock only until its reserved one fails, and the pending lock this run's first try
+// takes lets no new reader in meanwhile; a reader that stays is another program with the
+// store open.
+constexpr std::array<std::chrono::milliseconds, 5> kExclusivePauses = {
+    std::chrono::milliseconds(1), std::chrono::milliseconds(1), std::chrono::milliseconds(2),
+    std::chrono::milliseconds(4), std::chrono::milliseconds(8)};
 
 // The database the files make up, checked on a connection of its own in memory.
 Verdict CheckImage(const Image& image) {
@@ -31,165 +48,193 @@ Verdict CheckImage(const Image& image) {
   return CheckDatabase(db);
 }
 
-// The size of the file at `file`, 0 when there is none; none when something other than a
-// file is there.
-std::optional<uintmax_t> FoundSize(const std::filesystem::path& file, std::string* error) {
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(file, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    return 0;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    *error = file.string() + (ec ? ": " + ec.message() : " is not a file");
-    return std::nullopt;
-  }
-  const uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    *error = file.string() + ": " + ec.message();
-    return std::nullopt;
-  }
-  return size;
-}
+enum class Locked { kLocked, kHeld, kOpenElsewhere, kFailed };
 
-// Whether SQLite rolls the rollback journal at `path` back into the database as it opens
-// it, the database being locked as above: a journal whose first byte is not 0 is hot.
-std::optional<bool> HotJournal(const std::string& path, std::string* error) {
-  std::unique_ptr<VfsFile> journal = VfsFile::Open(path, VfsFile::Kind::kJournal, error);
-  uint8_t first = 0;
-  if (journal == nullptr || !journal->Read(0, {&first, 1}, error)) {
-    return std::nullopt;
-  }
-  return first != 0;
-}
-
-// The files found under the lock: a hot journal, the WAL's frames, then the database they
-// make up.
-Verdict JudgeLocked(VfsFile& database, const std::string& path, uintmax_t journal_size) {
-  std::string error;
-  if (journal_size > 0) {
-    const std::optional<bool> hot = HotJournal(path, &error);
-    if (!hot) {
-      return {FileState::kUnjudged, error};
-    }
-    if (*hot) {
-      return {FileState::kUnjudged,
-              fmt::format("it has a rollback journal of {} bytes, which SQLite rolls back into "
-                          "it as it opens it",
-                          journal_size)};
-    }
-  }
-  const std::optional<int64_t> database_size = database.Size(&error);
-  if (!database_size) {
-    return {FileState::kUnjudged, error};
-  }
-  WalReading reading;
-  std::unique_ptr<VfsFile> wal;
-  std::optional<uintmax_t> wal_size = FoundSize(path + "-wal", &error);
-  if (!wal_size) {
-    return {FileState::kUnusable, error};
-  }
-  if (*wal_size > 0) {
-    wal = VfsFile::Open(path, VfsFile::Kind::kWal, &error);
-    std::optional<WalReading> read =
-        wal != nullptr ? ReadWal(*wal, *wal_size, &error) : std::nullopt;
-    if (!read) {
-      return {FileState::kUnjudged, error};
-    }
-    reading = std::move(*read);
-    if (!reading.header_valid && *wal_size > kWalHeaderSize) {
-      return {FileState::kDamaged,
-              fmt::format("the header of its WAL is damaged, so none of the WAL's {} bytes "
-                          "would be read",
-                          *wal_size)};
-    }
-    if (reading.commit_passed_over) {
-      return {FileState::kDamaged,
-              fmt::format("its WAL holds a commit in frame {} past a damaged frame, which "
-                          "would be lost",
-                          *reading.commit_passed_over)};
-    }
-  }
-  std::optional<Image> image = ReadCommittedImage(database, static_cast<uint64_t>(*database_size),
-                                                  wal.get(), reading, &error);
-  if (!image) {
-    return {FileState::kUnjudged, error};
-  }
-  return CheckImage(*image);
-}
-
-// The database file locked as a connection that writes it itself locks it, waiting
-// through `wait` while another connection does.
-Verdict LockDatabase(VfsFile& database, StartWait& wait) {
-  std::string error;
+// The database file locked as a connection that writes it itself locks it, waiting through
+// `wait` while another connection writes it (or judges it) and so keeps this one out.
+Locked LockDatabase(VfsFile& database, StartWait& wait, std::string* error) {
   for (;;) {
-    switch (database.Lock(SQLITE_LOCK_SHARED, &error)) {
-      case VfsFile::Locking::kTaken:
-        break;
-      case VfsFile::Locking::kBusy:
-        if (wait.Pause()) {
-          continue;
-        }
-        return {FileState::kHeld, "it was waited for " + wait.Limit()};
-      case VfsFile::Locking::kFailed:
-        return {FileState::kUnjudged, error};
+    VfsFile::Locking locking = database.Lock(SQLITE_LOCK_SHARED, error);
+    if (locking == VfsFile::Locking::kTaken) {
+      locking = database.Lock(SQLITE_LOCK_RESERVED, error);
     }
-    break;
-  }
-  switch (database.Lock(SQLITE_LOCK_EXCLUSIVE, &error)) {
-    case VfsFile::Locking::kTaken:
-      return {FileState::kReady, {}};
-    case VfsFile::Locking::kBusy:
-      return {FileState::kUnjudged, "another program has it open"};
-    case VfsFile::Locking::kFailed:
+    if (locking == VfsFile::Locking::kTaken) {
       break;
+    }
+    database.Unlock();
+    if (locking == VfsFile::Locking::kFailed) {
+      return Locked::kFailed;
+    }
+    if (!wait.Pause()) {
+      return Locked::kHeld;
+    }
   }
-  return {FileState::kUnjudged, error};
+  for (size_t tries = 0;; ++tries) {
+    switch (database.Lock(SQLITE_LOCK_EXCLUSIVE, error)) {
+      case VfsFile::Locking::kTaken:
+        return Locked::kLocked;
+      case VfsFile::Locking::kFailed:
+        database.Unlock();
+        return Locked::kFailed;
+      case VfsFile::Locking::kBusy:
+        break;
+    }
+    if (tries == kExclusivePauses.size()) {
+      database.Unlock();
+      return Locked::kOpenElsewhere;
+    }
+    std::this_thread::sleep_for(kExclusivePauses[tries]);
+  }
 }
 
-Verdict Judge(const std::filesystem::path& path, StartWait& wait) {
+// What follows one judging: its outcome, or that the store is to be judged again at once
+// (its files changed under it), or after a pause of the wait (another program has open a
+// store whose files hold saved data a write would go over).
+enum class Next { kDone, kAgain, kWait };
+
+struct Attempt {
+  Next next = Next::kDone;
+  Judging judging;
+};
+
+Attempt AttemptOf(Next next, Verdict verdict = {}) {
+  Attempt attempt;
+  attempt.next = next;
+  attempt.judging.verdict = std::move(verdict);
+  return attempt;
+}
+
+Attempt Done(Verdict verdict) {
+  return AttemptOf(Next::kDone, std::move(verdict));
+}
+
+Attempt Again() {
+  return AttemptOf(Next::kAgain);
+}
+
+// Judges the files once. A set-aside that a run was cut short in is ended first, under the
+// lock, into `finished`.
+Attempt JudgeOnce(const std::filesystem::path& path, StartWait& wait,
+                  std::optional<SetAsideSet>* finished) {
+  const std::string name = path.string();
   std::string error;
-  std::array<uintmax_t, kStoreFileSuffixes.size()> sizes{};
-  for (size_t i = 0; i < sizes.size(); ++i) {
-    const std::optional<uintmax_t> size = FoundSize(path.string() + kStoreFileSuffixes[i], &error);
-    if (!size) {
-      return {FileState::kUnusable, error};
+  std::unique_ptr<VfsFile> database;
+  bool open_elsewhere = false;
+  struct stat status {};
+  if (::stat(name.c_str(), &status) == 0) {
+    if (!S_ISREG(status.st_mode)) {
+      return Done({FileState::kUnusable, name + " is not a file"});
     }
-    sizes[i] = *size;
-  }
-  const uintmax_t database_size = sizes[0];
-  const uintmax_t wal_size = sizes[1];
-  const uintmax_t journal_size = sizes[3];
-  if (database_size == 0) {
-    if (wal_size == 0 && journal_size == 0) {
-      return {FileState::kNew, {}};
+    database = VfsFile::Open(name, VfsFile::Kind::kDatabase, &error);
+    if (database == nullptr) {
+      // Gone since the look (another run set it aside), or not to be opened.
+      return ::stat(name.c_str(), &status) != 0 && errno == ENOENT
+                 ? Again()
+                 : Done({FileState::kUnjudged, error});
     }
-    // SQLite deletes a WAL or a journal beside an empty database file as soon as it reads it.
-    return {FileState::kDamaged, fmt::format("the database file is {} while its {} holds {} bytes",
-                                             std::filesystem::exists(path) ? "empty" : "missing",
-                                             wal_size > 0 ? "WAL" : "rollback journal",
-                                             wal_size > 0 ? wal_size : journal_size)};
+    switch (LockDatabase(*database, wait, &error)) {
+      case Locked::kHeld:
+        return Done({FileState::kHeld, "it was waited for " + wait.Limit()});
+      case Locked::kFailed:
+        return Done({FileState::kUnjudged, error});
+      case Locked::kOpenElsewhere:
+        open_elsewhere = true;
+        database.reset();
+        break;
+      case Locked::kLocked: {
+        wait.Ended();  // said now, before what the judging finds
+        const std::optional<bool> moved = database->Moved(&error);
+        if (!moved) {
+          return Done({FileState::kUnjudged, error});
+        }
+        if (*moved) {
+          return Again();  // moved aside by another run while this one waited for the lock
+        }
+        break;
+      }
+    }
+  } else if (errno != ENOENT) {
+    return Done({FileState::kUnusable, fmt::format("{}: {}", name, std::strerror(errno))});
   }
-  std::unique_ptr<VfsFile> database =
-      VfsFile::Open(path.string(), VfsFile::Kind::kDatabase, &error);
-  if (database == nullptr) {
-    return {FileState::kUnjudged, error};
+  if (const std::optional<std::string> cut_short = CutShortSetAside(path)) {
+    const std::string detail =
+        fmt::format("a run of the game was cut short while moving it aside, to {}", *cut_short);
+    if (open_elsewhere) {
+      return AttemptOf(Next::kWait, {FileState::kDamaged, detail});
+    }
+    Finishing finishing = FinishCutShort(path);
+    if (!finishing.error.empty()) {
+      return Done({FileState::kUnusable,
+                   fmt::format("{}, which cannot be ended ({})", detail, finishing.error)});
+    }
+    if (finishing.set) {
+      *finished = std::move(finishing.set);
+    }
+    return Again();
   }
-  Verdict locked = LockDatabase(*database, wait);
-  if (locked.state != FileState::kReady) {
-    return locked;
+  std::optional<FoundFiles> found = FoundFiles::Look(path, &error);
+  if (!found) {
+    return Done({FileState::kUnusable, error});
   }
-  Verdict verdict = JudgeLocked(*database, path.string(), journal_size);
-  verdict.lock = std::move(database);
-  return verdict;
+  if (database != nullptr && !found->file(kDatabase).there) {
+    return Again();
+  }
+  FileReading reading = ReadFiles(name, *found);
+  if (open_elsewhere) {
+    // Read without the lock: nothing may write over saved data that judging would set
+    // aside, so the run waits for the other program to let go and judges the store then.
+    if (reading.verdict && reading.verdict->state == FileState::kDamaged) {
+      return AttemptOf(Next::kWait, std::move(*reading.verdict));
+    }
+    Attempt unjudged = Done({FileState::kUnjudged, "another program has it open"});
+    unjudged.judging.open_elsewhere = true;
+    return unjudged;
+  }
+  if (!reading.verdict) {
+    std::optional<Image> image = ReadCommittedImage(*database, found->file(kDatabase).size,
+                                                    reading.wal_file.get(), reading.wal, &error);
+    reading.verdict = image ? CheckImage(*image) : Verdict{FileState::kUnjudged, error};
+  }
+  Attempt judged = Done(std::move(*reading.verdict));
+  judged.judging.lock = std::move(database);
+  judged.judging.found = std::move(found);
+  return judged;
 }
 
 }  // namespace
 
-Verdict JudgeStore(const std::filesystem::path& path, StartWait& wait) {
+Judging JudgeStore(const std::filesystem::path& path, StartWait& wait) {
   try {
-    return Judge(path, wait);
+    std::optional<SetAsideSet> finished;
+    for (int again = 0;;) {
+      Attempt attempt = JudgeOnce(path, wait, &finished);
+      if (attempt.next == Next::kAgain) {
+        if (++again < kMostRounds) {
+          continue;
+        }
+        attempt = Done({FileState::kUnjudged, "its files changed each time it was judged"});
+      }
+      if (attempt.next == Next::kWait) {
+        if (wait.Pause()) {
+          continue;
+        }
+        attempt.judging.unmovable = wait.KeptOpen();
+      }
+      attempt.judging.finished = std::move(finished);
+      return std::move(attempt.judging);
+    }
   } catch (const std::bad_alloc&) {
-    return {FileState::kUnjudged, "too little memory to judge it"};
+    return Done({FileState::kUnjudged, "too little memory to judge it"}).judging;
+  }
+}
+
+void SetJudgedHook(JudgedHook hook) {
+  judged_hook = hook;
+}
+
+void Judged() {
+  if (judged_hook != nullptr) {
+    judged_hook();
   }
 }
 

@@ -13,6 +13,8 @@ namespace kiln::online::store {
 // The store's files: the database and its journals, named after it. A rollback journal is
 // there only where another program switched the store from WAL and did not end cleanly.
 inline constexpr std::array<const char*, 4> kStoreFileSuffixes = {"", "-wal", "-shm", "-journal"};
+// Each file's place in kStoreFileSuffixes.
+enum StoreFile : size_t { kDatabase, kWal, kShm, kJournal };
 
 struct StoreLocation {
   std::filesystem::path named;  // the store's name in the user data folder

@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "kiln/online/sqlite_db.h"
-#include "kiln/online/store/vfs_file.h"
 
 namespace kiln::online::store {
 
@@ -20,7 +18,9 @@ enum class FileState {
   kReady,     // a store of this schema, read whole
   kNewer,     // a newer schema; `detail` is its version
   kDamaged,   // saved data would be lost by opening it; `detail` says why
-  kUnusable,  // something other than a file where one of them should be; `detail` names it
+  kUnusable,  // not to be used as found (something other than a file where one of them
+              // should be, a file that cannot be looked at, a set-aside a run was cut
+              // short in that cannot be ended); `detail` says why
   kHeld,      // another program held it locked for as long as the run waits; `detail` says so
   kUnjudged,  // it could not be judged (another program has it open, a read failed, too
               // little memory, ...); `detail` says why, and the files are as they were found
@@ -29,10 +29,6 @@ enum class FileState {
 struct Verdict {
   FileState state = FileState::kReady;
   std::string detail;
-  // Where the files were judged: the database file, locked as a writing connection locks
-  // it until this is let go, so a damaged store is set aside before any other program can
-  // open it.
-  std::unique_ptr<VfsFile> lock = nullptr;
 };
 
 // What an open database's schema says: kNew (no table, version 0), kReady, kNewer, kDamaged

@@ -98,17 +98,31 @@ VfsFile::Locking VfsFile::Lock(int level, std::string* error) {
     lock_ = level;
     return Locking::kTaken;
   }
-  if (level == SQLITE_LOCK_EXCLUSIVE && lock_ != SQLITE_LOCK_NONE) {
-    // A failed exclusive lock leaves the pending one, which would keep every other
-    // connection from reading.
-    file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
-    lock_ = SQLITE_LOCK_NONE;
-  }
   if ((rc & 0xff) == SQLITE_BUSY) {
     return Locking::kBusy;
   }
   Succeeded(rc, "locking", error);
   return Locking::kFailed;
+}
+
+void VfsFile::Unlock() {
+  if (lock_ != SQLITE_LOCK_NONE) {
+    file_->pMethods->xUnlock(file_, SQLITE_LOCK_NONE);
+    lock_ = SQLITE_LOCK_NONE;
+  }
+}
+
+std::optional<bool> VfsFile::Moved(std::string* error) {
+  int moved = 0;
+  errno = 0;
+  const int rc = file_->pMethods->xFileControl(file_, SQLITE_FCNTL_HAS_MOVED, &moved);
+  if (rc == SQLITE_NOTFOUND) {
+    return false;  // a file system that cannot tell; the names are checked on their own too
+  }
+  if (!Succeeded(rc, "looking at its name", error)) {
+    return std::nullopt;
+  }
+  return moved != 0;
 }
 
 }  // namespace kiln::online::store

@@ -13,6 +13,11 @@
 
 namespace kiln::online::store {
 
+// The 32-bit number at `bytes`, big-endian as SQLite's files keep their numbers.
+inline uint32_t BigEndian32(const uint8_t* bytes) {
+  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
 class VfsFile {
  public:
   enum class Kind { kDatabase, kWal, kJournal };
@@ -29,13 +34,20 @@ class VfsFile {
   // Reads `into` whole from `offset`; false, with `error` set, on an error or a short read.
   // Threads may read at once.
   bool Read(uint64_t offset, std::span<uint8_t> into, std::string* error);
-  // SQLite's lock of `level` on a database file, as a connection takes it: SQLITE_LOCK_SHARED
-  // to read, which only a connection that writes the file itself keeps out, then
-  // SQLITE_LOCK_EXCLUSIVE, held to write the file itself: while it is held no other
+  // SQLite's lock of `level` on a database file, taken from the one below as a connection
+  // takes it: SQLITE_LOCK_SHARED to read, which only a connection that writes the file
+  // itself keeps out; SQLITE_LOCK_RESERVED, which one connection at a time holds to write;
+  // then SQLITE_LOCK_EXCLUSIVE, held to write the file itself: while it is held no other
   // connection reads or writes the database or its WAL. kBusy where another connection's
-  // lock stands in the way, kFailed (with `error` set) where locking fails; a failed
-  // exclusive lock leaves no lock held.
+  // lock stands in the way, kFailed (with `error` set) where locking fails. A failed
+  // exclusive lock can leave SQLite's pending lock, which lets no new reader in until the
+  // exclusive lock is taken or Unlock lets everything go.
   Locking Lock(int level, std::string* error);
+  void Unlock();
+  // Whether the database's name now leads to another file than this open one (it was
+  // renamed, moved or deleted since), by SQLite's own look; none, with `error` set, where
+  // that look fails.
+  std::optional<bool> Moved(std::string* error);
 
  private:
   VfsFile(sqlite3_vfs* vfs, sqlite3_filename names);

@@ -24,10 +24,6 @@ constexpr uint64_t kFramesPerThread = 2048;
 constexpr unsigned kMaxThreads = 4;
 constexpr const char* kNoMemory = "too little memory to read its WAL";
 
-uint32_t BigEndian32(const uint8_t* bytes) {
-  return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
 struct Checksum {
   uint32_t s0 = 0;
   uint32_t s1 = 0;
