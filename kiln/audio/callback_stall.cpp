@@ -9,8 +9,8 @@ namespace {
 // the watch's, so that no single late wake-up decides.
 constexpr CallbackStall::Clock::duration kStoppedAfter = std::chrono::milliseconds(500);
 constexpr uint32_t kStoppedAfterPeriods = 4;
-// A sound server may take a while to ask a new stream for its first period.
-constexpr CallbackStall::Clock::duration kFirstCallbackWithin = std::chrono::seconds(2);
+// How long a device is starting, and the pause it may make then.
+constexpr CallbackStall::Clock::duration kStarting = std::chrono::seconds(2);
 
 }  // namespace
 
@@ -18,22 +18,25 @@ CallbackStall::CallbackStall(Clock::duration look_interval) : late_after_(2 * lo
 
 void CallbackStall::Reset(Clock::duration period, uint64_t callbacks) {
   period_ = period;
-  at_reset_ = callbacks;
   callbacks_ = callbacks;
-  last_look_.reset();
+  first_look_.reset();
   quiet_ = {};
 }
 
 bool CallbackStall::Look(uint64_t callbacks, Clock::time_point now) {
-  if (last_look_ && callbacks == callbacks_ && now - *last_look_ <= late_after_) {
-    quiet_ += now - *last_look_;
+  if (first_look_ && callbacks == callbacks_ && now - last_look_ <= late_after_) {
+    quiet_ += now - last_look_;
   } else {
     quiet_ = {};
+    quiet_from_ = now;
+  }
+  if (!first_look_) {
+    first_look_ = now;
   }
   last_look_ = now;
   callbacks_ = callbacks;
-  const Clock::duration bound = callbacks == at_reset_
-                                    ? kFirstCallbackWithin
+  const Clock::duration bound = quiet_from_ - *first_look_ < kStarting
+                                    ? kStarting
                                     : std::max(kStoppedAfter, kStoppedAfterPeriods * period_);
   return quiet_ >= bound;
 }

@@ -5,8 +5,9 @@
 // device: the watch itself stood still (the machine suspended, the process stopped, its
 // thread starved), and so may the device's thread; the judgement then starts afresh from
 // that look. So a device has stopped only once looks that each came on time have seen no
-// callback for half a second and four device periods; until its first callback, for two
-// seconds, as a device may start late.
+// callback for half a second and four device periods; for two seconds where that began in
+// the device's first two seconds, as a device may start late, or with a burst of callbacks
+// and then a pause (PulseAudio's, on a server that has just started).
 #pragma once
 
 #include <chrono>
@@ -32,9 +33,10 @@ class CallbackStall {
  private:
   const Clock::duration late_after_;
   Clock::duration period_{};
-  uint64_t at_reset_ = 0;
   uint64_t callbacks_ = 0;
-  std::optional<Clock::time_point> last_look_;
+  std::optional<Clock::time_point> first_look_;
+  Clock::time_point last_look_{};
+  Clock::time_point quiet_from_{};  // the look that saw the last callback, or came late
   Clock::duration quiet_{};
 };
 

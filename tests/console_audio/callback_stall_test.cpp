@@ -39,24 +39,27 @@ std::vector<Look> Then(std::vector<Look> first, const std::vector<Look>& second)
 TEST(CallbackStallTest, OnlyLooksOnTimeWithNoCallbackMakeADeviceStopped) {
   const std::vector<Look> called_back{{kLookInterval, 1}};
   const std::vector<Look> quiet{{kLookInterval, 0}};
+  // Two seconds of callbacks: the device has started.
+  const std::vector<Look> playing = Repeat(called_back, 21);
   struct Case {
     const char* what;
     uint32_t period_frames;
     std::vector<Look> looks;
     int stopped_at;  // the look that first says so; -1: none does
   } cases[] = {
-      {"callbacks stop: half a second of looks on time", 1024, Then(called_back, Repeat(quiet, 8)),
-       5},
+      {"callbacks stop: half a second of looks on time", 1024, Then(playing, Repeat(quiet, 8)), 25},
       {"a device that calls back", 1024, Repeat(called_back, 40), -1},
       {"one that calls back now and then, within half a second", 1024,
-       Repeat(Then(called_back, Repeat(quiet, 4)), 8), -1},
+       Then(playing, Repeat(Then(called_back, Repeat(quiet, 4)), 8)), -1},
       {"a look that came late (the process stood still) starts afresh", 1024,
-       Then(Then(Then(called_back, Repeat(quiet, 3)), {{milliseconds(5000), 0}}), Repeat(quiet, 8)),
-       9},
+       Then(Then(Then(playing, Repeat(quiet, 3)), {{milliseconds(5000), 0}}), Repeat(quiet, 8)),
+       29},
       {"a watch that is always late never judges", 1024,
-       Then(called_back, Repeat({{milliseconds(250), 0}}, 20)), -1},
+       Then(playing, Repeat({{milliseconds(250), 0}}, 20)), -1},
       {"no first callback: two seconds", 1024, Repeat(quiet, 30), 20},
-      {"long periods: four of them", 8192, Then(called_back, Repeat(quiet, 10)), 7},
+      {"a burst, then a pause of a second as the device starts", 1024,
+       Then(Repeat(called_back, 3), Then(Repeat(quiet, 12), Repeat(called_back, 30))), -1},
+      {"long periods: four of them", 8192, Then(playing, Repeat(quiet, 10)), 27},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -255,8 +255,8 @@ TEST(SDLDeviceWatchTest, ADeviceFoundAgainWithNoSixChannelLayoutPlaysTheMixInSte
 }
 
 // The device a try finds after a loss takes sound with no time passing: it is said once
-// and is no device, sound is not said to be back, and the tries go on until a device that
-// plays in real time is there.
+// and is no device, sound is not said to be back, its shortfalls are not counted, and the
+// tries go on until a device that plays in real time is there.
 TEST(SDLDeviceWatchTest, ADeviceFoundFasterThanRealTimeOnATryIsNoDevice) {
   TestClock clock;
   FakeAudio audio({{"alsa", Pace::kRealTime}});
@@ -280,12 +280,16 @@ TEST(SDLDeviceWatchTest, ADeviceFoundFasterThanRealTimeOnATryIsNoDevice) {
       << "no sound reached the device that plays";
   EXPECT_EQ(audio.opened("alsa"), 3u);
   run.output->LogRunTotals();
-  EXPECT_EQ(run.log
-                .Matching("its sound device was lost once, and it played " + AtLeast(3) +
-                          " ms without one$")
-                .size(),
-            1u)
-      << ::testing::PrintToString(run.log.Matching(""));
+  // The shortfalls of the device no one hears are no dropouts: what silence is counted is
+  // the devices' that play, a period or so where a busy machine was late.
+  const std::string totals = run.WaitForLine("in this run");
+  std::smatch silence;
+  ASSERT_TRUE(std::regex_search(
+      totals, silence,
+      std::regex("\\(([0-9]+) ms of silence\\); its sound device was lost once, and it played " +
+                 AtLeast(3) + " ms without one$")))
+      << totals;
+  EXPECT_LT(std::stoi(silence[1]), 500) << totals;
   EXPECT_EQ(run.log.Matching("faster than real time|is back").size(), 2u);
 }
 

@@ -172,7 +172,8 @@ std::array<Layout, 1> AsItIs(const SDL_AudioSpec& desired) {
 // The first device's order of layouts, each with the period `desired` has: its channels
 // (which SDL converts to the device's own), stereo where they are not, the device's own.
 std::vector<Layout> AgainInTurn(const SDL_AudioSpec& desired) {
-  std::vector<Layout> layouts{{desired.channels, 0, "the mix's layout"}};
+  std::vector<Layout> layouts{
+      {desired.channels, 0, desired.channels == 2 ? "stereo" : "six channels"}};
   if (desired.channels != 2) {
     layouts.push_back({2, 0, "stereo"});
   }

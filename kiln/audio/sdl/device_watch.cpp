@@ -232,6 +232,7 @@ void DeviceWatch::Look() {
 
 void DeviceWatch::Confirm() {
   confirmed_ = true;
+  feed_->CountDropouts();
   looking_ = false;
   const bool first = !heard_once_;
   heard_once_ = true;
