@@ -64,9 +64,17 @@ struct WatchedOutput {
   RenderPipeline pipeline;
 };
 
-// The regex of a figure of milliseconds no smaller than `least` (a multiple of 1000).
+// The regex of a figure of milliseconds no smaller than `least_seconds`.
 std::string AtLeast(int least_seconds) {
-  return "([" + std::to_string(least_seconds) + "-9]|[1-9][0-9])[0-9]{3}";
+  return "(?:[" + std::to_string(least_seconds) + "-9]|[1-9][0-9])[0-9]{3}";
+}
+
+// The regex of the totals of a run that lacked a device for at least `least_seconds`,
+// `lacked` saying how; its first group is the silence counted, in milliseconds.
+std::string TotalsLacking(const std::string& lacked, int least_seconds) {
+  return "warning The audio device ran dry [0-9]+ times in this run \\(([0-9]+) ms of "
+         "silence\\); " +
+         lacked + ", and it played " + AtLeast(least_seconds) + " ms without one";
 }
 
 // The server goes while the device plays, and comes back after a first try to open a
@@ -108,9 +116,7 @@ TEST(SDLDeviceWatchTest, ALostDeviceIsSaidOpenedAgainAndCountedInTheTotals) {
     run.output->LogRunTotals();
     const std::string totals = run.WaitForLine("in this run");
     EXPECT_TRUE(std::regex_match(
-        totals, std::regex("warning The audio device ran dry [0-9]+ times in this run \\([0-9]+ "
-                           "ms of silence\\); its sound device was lost once, and it played " +
-                           AtLeast(3) + " ms without one")))
+        totals, std::regex(TotalsLacking("its sound device was lost once", /*least_seconds=*/3))))
         << totals;
     run.output.reset();
     EXPECT_EQ(audio.devices_open(), 0u);
@@ -145,9 +151,7 @@ TEST(SDLDeviceWatchTest, ARunThatBeginsWithoutADeviceFindsOneOnceThereIsOne) {
   run.output->LogRunTotals();
   const std::string totals = run.WaitForLine("in this run");
   EXPECT_TRUE(std::regex_match(
-      totals, std::regex("warning The audio device ran dry [0-9]+ times in this run \\([0-9]+ ms "
-                         "of silence\\); it began without a sound device, and it played " +
-                         AtLeast(3) + " ms without one")))
+      totals, std::regex(TotalsLacking("it began without a sound device", /*least_seconds=*/3))))
       << totals;
   EXPECT_TRUE(run.log.Matching("opened again|is back|no sound device").empty())
       << ::testing::PrintToString(run.log.Matching(""));
@@ -209,10 +213,7 @@ TEST(SDLDeviceWatchTest, AServerThatNeverAnswersHoldsNeitherTheTotalsNorTheEnd) 
       ASSERT_TRUE(WaitUntil([&] { return audio.opened("dummy") == 1; }));
       audio.HangTheServer();
       clock.Leap(SDLDeviceOutput::kReopenInterval);
-      totals =
-          "^warning The audio device ran dry [0-9]+ times in this run .*; its sound device "
-          "was lost once, and it played " +
-          AtLeast(1) + " ms without one$";
+      totals = "^" + TotalsLacking("its sound device was lost once", /*least_seconds=*/1) + "$";
     }
     ASSERT_TRUE(WaitUntil([&] { return audio.opens_waiting() == 1; }));
 
@@ -284,10 +285,9 @@ TEST(SDLDeviceWatchTest, ADeviceFoundFasterThanRealTimeOnATryIsNoDevice) {
   // the devices' that play, a period or so where a busy machine was late.
   const std::string totals = run.WaitForLine("in this run");
   std::smatch silence;
-  ASSERT_TRUE(std::regex_search(
+  ASSERT_TRUE(std::regex_match(
       totals, silence,
-      std::regex("\\(([0-9]+) ms of silence\\); its sound device was lost once, and it played " +
-                 AtLeast(3) + " ms without one$")))
+      std::regex(TotalsLacking("its sound device was lost once", /*least_seconds=*/3))))
       << totals;
   EXPECT_LT(std::stoi(silence[1]), 500) << totals;
   EXPECT_EQ(run.log.Matching("faster than real time|is back").size(), 2u);
