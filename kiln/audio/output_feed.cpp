@@ -140,7 +140,8 @@ void OutputFeed::Serve(float* out, uint32_t frames) {
   const uint32_t served = faster ? 0 : Pop(out, frames);
   std::fill(out + static_cast<size_t>(served) * device_channels_,
             out + static_cast<size_t>(frames) * device_channels_, 0.0f);
-  if (heard && !faster && counting_.load(std::memory_order_relaxed)) {
+  if (heard && !faster &&
+      (counted_from_start_.load(std::memory_order_relaxed) || pace_.in_time())) {
     dropouts_.Record(frames, served, now);
   }
 }
@@ -167,7 +168,7 @@ uint32_t OutputFeed::Pop(float* out, uint32_t frames) {
 
 void OutputFeed::NewDevice(bool heard, uint32_t device_channels) {
   heard_.store(heard, std::memory_order_relaxed);
-  counting_.store(false, std::memory_order_relaxed);
+  counted_from_start_.store(false, std::memory_order_relaxed);
   device_channels_ = device_channels;
   pace_.Reset();
 }

@@ -82,15 +82,15 @@ class OutputFeed {
 
   // While no callback runs: the device that Serve serves from now on, which a player hears
   // or not (SDL's dummy driver), with `device_channels` (2 or 6); a device heard is judged
-  // afresh for its pace, and its dropouts count only from CountDropouts on: until then it
-  // may be one that takes sound faster than real time, whose shortfalls are none. Until
-  // the first call, one heard with the feed's channels, its dropouts counted.
+  // afresh for its pace, and its dropouts count once it is in time (device_pace.h): until
+  // then it may be one that takes sound faster than real time, whose shortfalls are none.
+  // Until the first call, one heard with the feed's channels, its dropouts counted.
   void NewDevice(bool heard, uint32_t device_channels);
-  // Any thread: the device heard plays no faster than real time, as far as its watch saw.
-  void CountDropouts() { counting_.store(true, std::memory_order_relaxed); }
   // Any thread: where the device heard has been found faster than real time, what it took
   // in how long.
   std::optional<DevicePace::Verdict> faster_than_real_time() const { return pace_.verdict(); }
+  // Any thread: whether the device heard has taken two seconds of sound in time.
+  bool device_in_time() const { return pace_.in_time(); }
   // Any thread: how many callbacks Serve has had, which a watch reads to find a device
   // whose callbacks stopped.
   uint64_t callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
@@ -116,7 +116,8 @@ class OutputFeed {
   uint32_t device_channels_;
   std::vector<float> converted_;  // the callback's, for a device of other channels
   std::atomic<bool> heard_{true};
-  std::atomic<bool> counting_{true};
+  // Until NewDevice: the first device counts its dropouts from its start.
+  std::atomic<bool> counted_from_start_{true};
   std::atomic<uint64_t> callbacks_{0};
   DevicePace pace_;
   DropoutCounter dropouts_;

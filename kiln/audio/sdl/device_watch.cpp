@@ -17,9 +17,12 @@ namespace {
 // it into runs of callbacks in a row, so the feed follows the period the device has.
 constexpr uint16_t kPreferredPeriodFrames = 1024;
 
-// Soon enough after SDL finds a device lost that the warning names the moment, and that
-// a device faster than real time spins SDL's audio thread no longer than that.
+// Soon enough after SDL finds a device lost that the warning names the moment.
 constexpr auto kLookInterval = std::chrono::milliseconds(100);
+// The first look after a device begins to play, which only closes one found faster than
+// real time: such a device has its verdict within milliseconds, and SDL's audio thread
+// spins for it until it is closed, each time a try finds it again.
+constexpr auto kEarlyLook = std::chrono::milliseconds(10);
 
 uint32_t Category() {
   return KILN_LOG_CATEGORY("audio");
@@ -142,7 +145,7 @@ void DeviceWatch::OpenFirst(SDL_AudioSpec desired) {
     first_claimed_ = !first_late_;
   }
   if (first_late_) {
-    // The feed was made for no device: one found a fresh, as after a loss, plays it.
+    // The feed was made for no device: one found afresh, as after a loss, plays it.
     if (opened.id != 0) {
       calls_.close(opened.id);
       calls_.stop();
@@ -184,7 +187,8 @@ bool DeviceWatch::WaitForPlay() {
 
 bool DeviceWatch::WaitForLook() {
   std::unique_lock lock(control_mutex_);
-  return !control_.wait_for(lock, kLookInterval, [this] { return ending_; });
+  return !control_.wait_for(lock, early_look_ ? kEarlyLook : kLookInterval,
+                            [this] { return ending_; });
 }
 
 bool DeviceWatch::Ending() {
@@ -199,12 +203,16 @@ void DeviceWatch::Begin() {
     LookFrom(now, false);
     return;
   }
-  feed_->NewDevice(heard_, spec_.channels);
+  // The feed was made for the first device heard, and counts its dropouts from the start.
+  if (!heard_) {
+    feed_->NewDevice(false, spec_.channels);
+  }
   if (device_ != 0) {
     calls_.pause(device_, 0);
   }
   if (heard_) {
     played_at_ = now;
+    early_look_ = true;
     stall_.Reset(PlayingTime(spec_.samples), feed_->callbacks());
   } else if (!silence_asked_) {
     SayTries();
@@ -216,13 +224,21 @@ void DeviceWatch::Look() {
   const TimePoint now = clock_.Now();
   if (heard_) {
     if (const auto faster = feed_->faster_than_real_time()) {
+      early_look_ = false;
       NoOneHears(*faster, now);
       return;
     }
-    if (!confirmed_) {
+    if (early_look_) {
+      early_look_ = false;
+      return;
+    }
+    const bool lost =
+        calls_.status(device_) == SDL_AUDIO_STOPPED || stall_.Look(feed_->callbacks(), now);
+    // One lost before it was in time played no faster than real time, as far as it went.
+    if (!confirmed_ && (lost || feed_->device_in_time())) {
       Confirm();
     }
-    if (calls_.status(device_) == SDL_AUDIO_STOPPED || stall_.Look(feed_->callbacks(), now)) {
+    if (lost) {
       Lose(now);
     }
   } else if (looking_ && now >= next_try_) {
@@ -232,7 +248,6 @@ void DeviceWatch::Look() {
 
 void DeviceWatch::Confirm() {
   confirmed_ = true;
-  feed_->CountDropouts();
   looking_ = false;
   const bool first = !heard_once_;
   heard_once_ = true;
@@ -323,6 +338,7 @@ void DeviceWatch::PlayHeard(const OpenedDevice& opened, TimePoint now) {
   confirmed_ = false;
   driver_ = calls_.current_driver();
   played_at_ = now;
+  early_look_ = true;
   calls_.pause(device_, 0);
   stall_.Reset(PlayingTime(spec_.samples), feed_->callbacks());
 }

@@ -7,10 +7,11 @@
 // it warns, closes it and plays on SDL's dummy driver, which keeps the mixer's time, while it
 // tries every 1.5 s to find a device as a fresh start would, asked for the mix's period. A run
 // whose first device was none a player hears tries the same way, unless SDL_AUDIODRIVER asks
-// for SDL's dummy driver. A device a try opens counts, and the log says that sound is back
-// (or begins), only once the look after it began to play finds it no faster than real time
-// (device_pace.h); one that is, is no device, and the tries go on. Found faster than real
-// time, a device is said once in the run, closed and replaced by the dummy driver.
+// for SDL's dummy driver. A device counts, and the log says that sound is back (or begins),
+// once it is in time (device_pace.h: two seconds of sound taken no faster than real time);
+// one found faster than real time is no device, and the tries go on. That is said once in
+// the run; the device is closed at the look 10 ms after it began to play, or any later one,
+// and replaced by the dummy driver.
 //
 // Nothing waits on this thread for long. Its owner waits for the first open at most
 // kFirstOpenWait (the run then goes on without a device, and the tries begin once SDL
@@ -114,7 +115,8 @@ class DeviceWatch {
   SDL_AudioDeviceID device_ = 0;  // 0: none, and SDL's audio stopped
   std::string driver_;
   bool heard_ = false;         // whether device_ is one a player hears
-  bool confirmed_ = false;     // the look after it began to play found it so
+  bool early_look_ = false;    // the next look is the early one after it began to play
+  bool confirmed_ = false;     // it was found in time
   bool first_device_ = false;  // device_ is the run's first
   bool first_late_ = false;    // the first open came back after its owner went on
   bool silence_asked_ = false;
