@@ -231,6 +231,64 @@ TEST(SDLDeviceWatchTest, AServerThatNeverAnswersHoldsNeitherTheTotalsNorTheEnd) 
   }
 }
 
+// An output whose end left its thread inside SDL's audio, an open waiting for a server that
+// never answers, and the next output of the process: SDL's audio is one state for the
+// process, so the next output calls none of it until the first has left, and then opens
+// its device as at any start.
+TEST(SDLDeviceWatchTest, AnOutputLeftInsideSDLKeepsTheNextOutOfItUntilItLeaves) {
+  ScopedEnv no_choice("SDL_AUDIODRIVER", nullptr);
+  AudioLog log;
+  TestClock clock;
+  FakeAudio first({{"alsa", Pace::kRealTime}});
+  RampSource source;
+  auto output = SDLDeviceOutput::Open({}, first.Calls(), clock);
+  ASSERT_NE(output, nullptr);
+  RenderPipeline pipeline(output->channel_count(), nullptr);
+  pipeline.SetSource(&source);
+  output->Start(&pipeline);
+  ASSERT_TRUE(WaitUntil([&] { return first.sound("alsa") > 0; }));
+  first.TakeTheServerAway();
+  ASSERT_TRUE(WaitUntil([&] { return first.opened("dummy") == 1; }));
+  first.HangTheServer();
+  clock.Leap(SDLDeviceOutput::kReopenInterval);
+  ASSERT_TRUE(WaitUntil([&] { return first.opens_waiting() == 1; }));
+  std::atomic<bool> ended{false};
+  std::thread end([&] {
+    output.reset();
+    ended = true;
+  });
+  if (!WaitUntil([&] { return ended.load(); })) {
+    ADD_FAILURE() << "the end waited for the server";
+    first.AnswerAgain();
+  }
+  end.join();
+
+  FakeAudio next({{"alsa", Pace::kRealTime}});
+  std::atomic<bool> called{false};
+  std::atomic<bool> called_while_inside{false};
+  SDLDeviceCalls calls = next.Calls();
+  calls.drivers = [&, drivers = calls.drivers] {
+    called_while_inside = called_while_inside || first.opens_waiting() > 0;
+    called = true;
+    return drivers();
+  };
+  std::unique_ptr<SDLDeviceOutput> next_output;
+  Step opening(next, [&] { next_output = SDLDeviceOutput::Open({}, calls, clock); });
+  // Nothing to wait for: the next output is not to call SDL while the first is inside it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(called) << "the next output called SDL's audio while the first was inside it";
+  first.AnswerAgain();
+  ASSERT_TRUE(opening.Returns());
+  ASSERT_NE(next_output, nullptr);
+  EXPECT_TRUE(called);
+  EXPECT_FALSE(called_while_inside);
+  EXPECT_EQ(log.Matching("^info Audio output: SDL driver alsa, 6 channels").size(), 2u)
+      << ::testing::PrintToString(log.Matching(""));
+  next_output.reset();
+  EXPECT_TRUE(WaitUntil([&] { return first.calls_released(); }));
+  EXPECT_EQ(first.devices_open(), 0u);
+}
+
 // The device found again after a loss has no six-channel layout, as an ALSA default device
 // that defines no surround51: the six-channel mix plays on it in stereo, downmixed, as a
 // fresh start would have found it.

@@ -1,5 +1,6 @@
 #include "kiln/audio/sdl/device_watch.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ std::string Seconds(std::chrono::milliseconds time) {
 
 uint32_t LeadMilliseconds(uint32_t period_frames) {
   return OutputFeed::LeadFrames(period_frames) * 1000 / kSampleRate;
+}
+
+// SDL's audio is one state for the process, so one thread at a time may be inside it; the
+// thread of a watch that an end left behind may still be there when the next watch begins.
+std::mutex& SDLAudio() {
+  static std::mutex inside;
+  return inside;
 }
 
 void SayTries() {
@@ -115,14 +123,24 @@ void SDLCALL DeviceWatch::Callback(void* userdata, Uint8* stream, int length) {
 
 void DeviceWatch::Run(const SDL_AudioSpec& desired) {
   SetCurrentThreadName("audio device");
-  OpenFirst(desired);
+  {
+    std::lock_guard inside(SDLAudio());
+    OpenFirst(desired);
+  }
   if (WaitForPlay()) {
-    Begin();
+    {
+      std::lock_guard inside(SDLAudio());
+      Begin();
+    }
     while (WaitForLook()) {
+      std::lock_guard inside(SDLAudio());
       Look();
     }
   }
-  CloseDevice();
+  {
+    std::lock_guard inside(SDLAudio());
+    CloseDevice();
+  }
   {
     std::lock_guard lock(control_mutex_);
     finished_ = true;

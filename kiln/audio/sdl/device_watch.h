@@ -18,7 +18,8 @@
 // answers) and for the thread's end at most kEndWait; the totals take the device record
 // (device_record.h), never this thread's state. A thread still inside SDL then (a sound server
 // that took the connection and never answers) is left behind: it keeps what it uses alive,
-// and closes what SDL gives it once it returns.
+// and closes what SDL gives it once it returns. A later watch of the process (the tests make
+// many) calls SDL's audio only once that thread has left it.
 #pragma once
 
 #include <chrono>
