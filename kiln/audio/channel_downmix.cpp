@@ -20,4 +20,21 @@ void ConvertMasterMix(const float* master, float* out, uint32_t sample_count,
   }
 }
 
+void ConvertOutputChannels(const float* in, uint32_t in_channels, float* out, uint32_t out_channels,
+                           uint32_t frames) {
+  if (in_channels == kMasterChannelCount) {
+    ConvertMasterMix(in, out, frames, out_channels);
+    return;
+  }
+  if (out_channels == in_channels) {
+    std::copy_n(in, frames * in_channels, out);
+    return;
+  }
+  std::fill_n(out, frames * kMasterChannelCount, 0.0f);
+  for (uint32_t i = 0; i < frames; ++i) {
+    out[i * kMasterChannelCount + kFrontLeft] = in[i * 2 + 0];
+    out[i * kMasterChannelCount + kFrontRight] = in[i * 2 + 1];
+  }
+}
+
 }  // namespace kiln::audio

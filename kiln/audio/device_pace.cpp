@@ -23,6 +23,9 @@ bool DevicePace::Took(uint32_t frames, Clock::time_point now) {
   const std::chrono::nanoseconds taken = PlayingTime(frames_);
   const std::chrono::nanoseconds real = now - *first_;
   if (taken <= std::max(2 * real, real + kMostAhead)) {
+    if (taken >= 2 * kMostAhead) {
+      in_time_.store(true, std::memory_order_relaxed);
+    }
     return false;
   }
   verdict_ = {taken, real};
@@ -42,6 +45,7 @@ void DevicePace::Reset() {
   frames_ = 0;
   verdict_ = {};
   faster_.store(false, std::memory_order_relaxed);
+  in_time_.store(false, std::memory_order_relaxed);
 }
 
 }  // namespace kiln::audio

@@ -5,7 +5,8 @@
 // second's worth. So a device that has taken more than twice the time since its first
 // callback, and a second more than that time, takes sound faster than real time. A device
 // that starts late, as PulseAudio's does while the server wakes its sink, is behind real
-// time, never ahead of it.
+// time, never ahead of it. By the time a device has taken two seconds of sound, one that
+// takes it faster than twice real time has been found so: one that has not is in time.
 #pragma once
 
 #include <atomic>
@@ -31,6 +32,8 @@ class DevicePace {
 
   // Any thread: the verdict, once the callback has reached it.
   std::optional<Verdict> verdict() const;
+  // Any thread: whether the device has taken two seconds of sound with no verdict.
+  bool in_time() const { return in_time_.load(std::memory_order_relaxed); }
 
   // While no callback runs: a new device, judged afresh.
   void Reset();
@@ -42,6 +45,7 @@ class DevicePace {
   Verdict verdict_;
 
   std::atomic<bool> faster_{false};
+  std::atomic<bool> in_time_{false};
 };
 
 }  // namespace kiln::audio

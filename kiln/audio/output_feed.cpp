@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "kiln/audio/channel_downmix.h"
 #include "kiln/audio/thread_cpu_clock.h"
 #include "kiln/base/thread_name.h"
 
@@ -34,6 +35,8 @@ OutputFeed::OutputFeed(uint32_t channels, uint32_t device_period_frames,
       hooks_(hooks),
       clock_(clock),
       ring_(lead_frames_, channels),
+      device_channels_(channels),
+      converted_(static_cast<size_t>(kMixChunkFrames) * channels),
       dropouts_(clock.Now()) {}
 
 OutputFeed::~OutputFeed() {
@@ -130,20 +133,43 @@ void OutputFeed::MixerLoop(RenderPipeline* pipeline) {
 }
 
 void OutputFeed::Serve(float* out, uint32_t frames) {
-  const uint32_t channels = ring_.channel_count();
+  callbacks_.fetch_add(1, std::memory_order_relaxed);
   const bool heard = heard_.load(std::memory_order_relaxed);
   const auto now = clock_.Now();
   const bool faster = heard && pace_.Took(frames, now);
-  const uint32_t served = faster ? 0 : ring_.Pop(out, frames);
-  std::fill(out + static_cast<size_t>(served) * channels,
-            out + static_cast<size_t>(frames) * channels, 0.0f);
-  if (heard && !faster) {
+  const uint32_t served = faster ? 0 : Pop(out, frames);
+  std::fill(out + static_cast<size_t>(served) * device_channels_,
+            out + static_cast<size_t>(frames) * device_channels_, 0.0f);
+  if (heard && !faster &&
+      (counted_from_start_.load(std::memory_order_relaxed) || pace_.in_time())) {
     dropouts_.Record(frames, served, now);
   }
 }
 
-void OutputFeed::NewDevice(bool heard) {
+uint32_t OutputFeed::Pop(float* out, uint32_t frames) {
+  const uint32_t channels = ring_.channel_count();
+  if (device_channels_ == channels) {
+    return ring_.Pop(out, frames);
+  }
+  uint32_t served = 0;
+  while (served < frames) {
+    const uint32_t wanted = std::min(frames - served, kMixChunkFrames);
+    const uint32_t popped = ring_.Pop(converted_.data(), wanted);
+    ConvertOutputChannels(converted_.data(), channels,
+                          out + static_cast<size_t>(served) * device_channels_, device_channels_,
+                          popped);
+    served += popped;
+    if (popped < wanted) {
+      break;
+    }
+  }
+  return served;
+}
+
+void OutputFeed::NewDevice(bool heard, uint32_t device_channels) {
   heard_.store(heard, std::memory_order_relaxed);
+  counted_from_start_.store(false, std::memory_order_relaxed);
+  device_channels_ = device_channels;
   pace_.Reset();
 }
 

@@ -15,7 +15,9 @@
 // up for good once its own work leaves the device dry (mixer_load.h): such a mix then
 // holds a core only as an ordinary thread does. A device that takes sound faster than
 // real time (device_pace.h) gets silence from then on and takes nothing from the ring, so
-// the mixer does not render for it as fast as it can, for no one.
+// the mixer does not render for it as fast as it can, for no one. A device of another
+// channel count than the feed's gets the feed's frames converted in the callback
+// (channel_downmix.h), a chunk at a time through a buffer of the feed's own.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "kiln/audio/device_pace.h"
 #include "kiln/audio/dropout_counter.h"
@@ -59,7 +62,9 @@ class OutputFeed {
   OutputFeed(const OutputFeed&) = delete;
   OutputFeed& operator=(const OutputFeed&) = delete;
 
+  // The channels the mixer renders; the device's, where they differ, are converted.
   uint32_t channel_count() const { return ring_.channel_count(); }
+  uint32_t device_channel_count() const { return device_channels_; }
   uint32_t lead_frames() const { return lead_frames_; }
 
   // Fills the lead from `pipeline` on the calling thread, then starts the mixer thread,
@@ -70,18 +75,25 @@ class OutputFeed {
   // what is queued, then plays silence.
   void Stop();
 
-  // The device callback: `frames` interleaved frames into `out`, silence (counted as a
-  // dropout on a device a player hears) for what is not queued. Takes no lock and never
-  // waits.
+  // The device callback: `frames` interleaved frames of the device's channels into `out`,
+  // silence (counted as a dropout on a device a player hears) for what is not queued.
+  // Takes no lock and never waits.
   void Serve(float* out, uint32_t frames);
 
   // While no callback runs: the device that Serve serves from now on, which a player hears
-  // or not (SDL's dummy driver); a device heard is judged afresh for its pace. Until the
-  // first call, one heard.
-  void NewDevice(bool heard);
+  // or not (SDL's dummy driver), with `device_channels` (2 or 6); a device heard is judged
+  // afresh for its pace, and its dropouts count once it is in time (device_pace.h): until
+  // then it may be one that takes sound faster than real time, whose shortfalls are none.
+  // Until the first call, one heard with the feed's channels, its dropouts counted.
+  void NewDevice(bool heard, uint32_t device_channels);
   // Any thread: where the device heard has been found faster than real time, what it took
   // in how long.
   std::optional<DevicePace::Verdict> faster_than_real_time() const { return pace_.verdict(); }
+  // Any thread: whether the device heard has taken two seconds of sound in time.
+  bool device_in_time() const { return pace_.in_time(); }
+  // Any thread: how many callbacks Serve has had, which a watch reads to find a device
+  // whose callbacks stopped.
+  uint64_t callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
 
   DropoutCounter& dropouts() { return dropouts_; }
   // An ordinary thread reports through it when the mixer left its priority.
@@ -93,13 +105,20 @@ class OutputFeed {
   void TopUp(RenderPipeline* pipeline, float* chunk, MixerLoad* load);
   void RenderChunk(RenderPipeline* pipeline, float* chunk, uint32_t frames);
   void Judge(MixerLoad& load, uint32_t frames);
+  // The callback's: up to `frames` queued frames into `out` in the device's channels.
+  uint32_t Pop(float* out, uint32_t frames);
 
   const uint32_t lead_frames_;
   const MixerClock::Clock::duration refill_interval_;
   const MixerTestHooks hooks_;
   MixerClock& clock_;
   SampleRing ring_;
+  uint32_t device_channels_;
+  std::vector<float> converted_;  // the callback's, for a device of other channels
   std::atomic<bool> heard_{true};
+  // Until NewDevice: the first device counts its dropouts from its start.
+  std::atomic<bool> counted_from_start_{true};
+  std::atomic<uint64_t> callbacks_{0};
   DevicePace pace_;
   DropoutCounter dropouts_;
   MixerPriority mixer_priority_;

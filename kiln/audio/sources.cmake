@@ -1,7 +1,9 @@
 list(APPEND KILN_SOURCES
   audio/audio_system.cpp
+  audio/callback_stall.cpp
   audio/channel_downmix.cpp
   audio/device_pace.cpp
+  audio/device_record.cpp
   audio/dropout_counter.cpp
   audio/dropout_reporter.cpp
   audio/game_time_clock.cpp
@@ -14,6 +16,7 @@ list(APPEND KILN_SOURCES
   audio/thread_cpu_clock.cpp
   audio/wav_capture.cpp
   audio/sdl/device_opening.cpp
+  audio/sdl/device_watch.cpp
   audio/sdl/sdl_audio_system.cpp
   audio/sdl/sdl_device_output.cpp
   audio/sdl/server_buffer.cpp

@@ -141,16 +141,6 @@ OpenedDevice OpenDummy(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired
   return opened;
 }
 
-OpenedDevice StartAndOpenDummy(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
-                               std::span<const Layout> layouts) {
-  if (calls.start(kDummyDriver) != 0) {
-    KILN_LOG_ERROR(Category(), "SDL's dummy driver did not start ({}): the sound is not mixed",
-                   SDL_GetError());
-    return {};
-  }
-  return OpenDummy(calls, desired, layouts);
-}
-
 // The driver the user chose alone, else SDL's drivers in turn, each one that starts, until
 // `open` gives a device on it; why each did not goes to `reasons`. What `open` gives on the
 // user's driver is returned as it is.
@@ -179,54 +169,63 @@ std::array<Layout, 1> AsItIs(const SDL_AudioSpec& desired) {
   return {{{desired.channels, 0, "the mix's layout"}}};
 }
 
+// The first device's order of layouts, each with the period `desired` has: its channels
+// (which SDL converts to the device's own), stereo where they are not, the device's own.
+std::vector<Layout> AgainInTurn(const SDL_AudioSpec& desired) {
+  std::vector<Layout> layouts{
+      {desired.channels, 0, desired.channels == 2 ? "stereo" : "six channels"}};
+  if (desired.channels != 2) {
+    layouts.push_back({2, 0, "stereo"});
+  }
+  layouts.push_back({0, SDL_AUDIO_ALLOW_CHANNELS_CHANGE, "the device's own layout"});
+  return layouts;
+}
+
 }  // namespace
 
 OpenedDevice OpenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
-                             uint32_t lead_milliseconds) {
-  std::vector<std::string> reasons;
+                             uint32_t lead_milliseconds, std::vector<std::string>* reasons) {
   bool dummy_chosen = false;
-  const OpenedDevice opened = FindDevice(calls, &reasons, [&] {
+  OpenedDevice opened = FindDevice(calls, reasons, [&] {
     if (OnDummyDriver(calls)) {
       dummy_chosen = true;
       KILN_LOG_INFO(Category(), "The game runs without sound, as SDL_AUDIODRIVER={} asks",
                     SDL_GetHint(SDL_HINT_AUDIODRIVER));
       return OpenDummy(calls, desired, kLayouts);
     }
-    return OpenHeard(calls, desired, kLayouts, lead_milliseconds, &reasons);
+    return OpenHeard(calls, desired, kLayouts, lead_milliseconds, reasons);
   });
   if (dummy_chosen) {
+    opened.silence_asked = true;
     return opened;
   }
   if (opened.id != 0) {
-    if (!reasons.empty()) {
+    if (!reasons->empty()) {
       KILN_LOG_INFO(Category(), "The sound drivers tried first gave no device ({})",
-                    fmt::join(reasons, "; "));
+                    fmt::join(*reasons, "; "));
     }
     return opened;
   }
-  if (reasons.empty()) {
-    reasons.emplace_back("SDL has no sound driver to try");
+  if (reasons->empty()) {
+    reasons->emplace_back("SDL has no sound driver to try");
   }
-  KILN_LOG_WARN(Category(), "No sound device could be opened ({}): the game runs without sound",
-                fmt::join(reasons, "; "));
-  return StartAndOpenDummy(calls, desired, kLayouts);
+  return opened;
 }
 
 OpenedDevice ReopenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
                                uint32_t lead_milliseconds, std::vector<std::string>* reasons) {
-  const auto as_it_is = AsItIs(desired);
-  return FindDevice(calls, reasons, [&] {
-    if (OnDummyDriver(calls)) {
-      reasons->emplace_back("SDL_AUDIODRIVER leaves SDL's dummy driver, which no one hears");
-      calls.stop();
-      return OpenedDevice{};
-    }
-    return OpenHeard(calls, desired, as_it_is, lead_milliseconds, reasons);
-  });
+  const std::vector<Layout> layouts = AgainInTurn(desired);
+  return FindDevice(calls, reasons,
+                    [&] { return OpenHeard(calls, desired, layouts, lead_milliseconds, reasons); });
 }
 
 OpenedDevice OpenDummyDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired) {
-  return StartAndOpenDummy(calls, desired, AsItIs(desired));
+  if (calls.start(kDummyDriver) != 0) {
+    KILN_LOG_ERROR(Category(), "SDL's dummy driver did not start ({}): the sound is not mixed",
+                   SDL_GetError());
+    return {};
+  }
+  return OpenDummy(calls, desired, AsItIs(desired));
 }
 
 }  // namespace kiln::audio::sdl

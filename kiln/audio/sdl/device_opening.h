@@ -3,10 +3,10 @@
 // driver the user chose is tried alone. On each, the default device is asked for six
 // channels (the master mix as it is), then stereo (the downmix, which SDL converts to the
 // device's own layout), then SDL's default channel count in whatever layout the device has;
-// a device is kept where it plays 2 or 6 channels. Where nothing opens, SDL's dummy driver
-// keeps the mixer's time, and the log says in words that the game runs without sound and
-// why, each driver's reason given, those that did not start included. Once the mix plays,
-// a device is found the same way, asked for the layout and period the mix plays in.
+// a device is kept where it plays 2 or 6 channels. Where nothing opens, each driver's
+// reason is given, those that did not start included. Once the mix plays, a device is found
+// the same way, in the same order of layouts, the mix's channels first, each asked for the
+// period the mix plays in; the mix is converted to the channels it gets (output_feed.h).
 #pragma once
 
 #include <cstdint>
@@ -20,22 +20,25 @@
 namespace kiln::audio::sdl {
 
 struct OpenedDevice {
-  SDL_AudioDeviceID id = 0;  // 0: not even SDL's dummy driver opened
+  SDL_AudioDeviceID id = 0;  // 0: none opened
   SDL_AudioSpec spec{};      // what it plays
   bool heard = false;        // false on SDL's dummy driver, which plays to no one
+  bool silence_asked = false;  // SDL_AUDIODRIVER=dummy: no other device is wanted
 };
 
-// `desired` holds the rate, format, period and callback; the channels are chosen here. A
-// sound server is asked to buffer `lead_milliseconds` (server_buffer.h). SDL's audio stays
-// started on the driver of the device returned, for `calls.stop` to end once the device is
-// closed; where none opens, it is stopped.
+// The run's first device. `desired` holds the rate, format, period and callback; the
+// channels are chosen here. A sound server is asked to buffer `lead_milliseconds`
+// (server_buffer.h). Where SDL_AUDIODRIVER asks for SDL's dummy driver, a device on it, and
+// the log says so. Where none opens, `reasons` says why and SDL's audio is stopped; SDL's
+// audio otherwise stays started on the driver of the device returned, for `calls.stop` to
+// end once the device is closed.
 OpenedDevice OpenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
-                             uint32_t lead_milliseconds);
+                             uint32_t lead_milliseconds, std::vector<std::string>* reasons);
 
-// In place of a device that was lost: a device a player hears, on the drivers in the same
-// order, asked for `desired` as it is (the mix's own channels and period, which SDL converts
-// to the device's). Where none opens, nothing is logged, `reasons` says why, and SDL's audio
-// is stopped.
+// Once the mix plays: a device a player hears, on the drivers in the same order, asked for
+// `desired`'s period as it is and, in turn, its channels, stereo and the device's own
+// layout. Never where SDL_AUDIODRIVER asks for SDL's dummy driver. Where none opens, nothing
+// is logged, `reasons` says why, and SDL's audio is stopped.
 OpenedDevice ReopenSoundDevice(const SDLDeviceCalls& calls, const SDL_AudioSpec& desired,
                                uint32_t lead_milliseconds, std::vector<std::string>* reasons);
 
