@@ -20,13 +20,6 @@ void DeviceRecord::Began(bool heard, Clock::time_point at) {
   }
 }
 
-void DeviceRecord::BeganUnheard(Clock::time_point since) {
-  std::lock_guard lock(mutex_);
-  heard_now_ = false;
-  began_without_ = true;
-  without_since_ = since;
-}
-
 DeviceRecord::Clock::duration DeviceRecord::Found(Clock::time_point at) {
   std::lock_guard lock(mutex_);
   heard_now_ = true;

@@ -19,11 +19,9 @@ class DeviceRecord {
   using Clock = std::chrono::steady_clock;
 
   // The run's first device, opened at `at`: one a player hears, or not (SDL's dummy
-  // driver, or no device at all), in which case the run is without one from `at`.
+  // driver, no device at all, or one found to take sound faster than real time, from when
+  // it began to play), in which case the run is without one from `at`.
   void Began(bool heard, Clock::time_point at);
-  // The first device, which the run began with as one heard, played to no one (it took
-  // sound faster than real time): the run was without one from `since`.
-  void BeganUnheard(Clock::time_point since);
   // A device a player hears plays from `at`, after the run was without one: returns how
   // long that was.
   Clock::duration Found(Clock::time_point at);

@@ -18,10 +18,6 @@ uint32_t OnlineCategory() {
 
 std::atomic<OnlineStore*> active_store{nullptr};
 
-int64_t Key(uint64_t xuid) {
-  return static_cast<int64_t>(xuid);  // a XUID is stored as the integer of its 64 bits
-}
-
 bool IsUnsigned32(int64_t value) {
   return value >= 0 && value <= int64_t{UINT32_MAX};
 }
@@ -286,7 +282,7 @@ std::optional<std::vector<uint8_t>> OnlineStore::TitleSetting(uint64_t xuid, uin
   }
   Statement select(db_,
                    "SELECT rowid, data FROM title_setting WHERE xuid = ?1 AND setting_id = ?2");
-  select.Bind(1, Key(xuid)).Bind(2, int64_t{setting_id});
+  select.Bind(1, XuidKey(xuid)).Bind(2, int64_t{setting_id});
   if (select.Step() != SQLITE_ROW) {
     return std::nullopt;
   }
@@ -307,7 +303,7 @@ std::optional<int64_t> OnlineStore::GamerSetting(uint64_t xuid, uint32_t setting
   const auto lock = Access();
   Statement select(db_,
                    "SELECT rowid, value FROM gamer_setting WHERE xuid = ?1 AND setting_id = ?2");
-  select.Bind(1, Key(xuid)).Bind(2, int64_t{setting_id});
+  select.Bind(1, XuidKey(xuid)).Bind(2, int64_t{setting_id});
   if (select.Step() != SQLITE_ROW) {
     return std::nullopt;
   }
@@ -324,7 +320,7 @@ std::vector<AchievementUnlock> OnlineStore::ReadAchievements(uint64_t xuid) {
   Statement select(db_,
                    "SELECT rowid, achievement_id, unlocked_at FROM achievement WHERE xuid = ?1 "
                    "ORDER BY unlocked_seq, achievement_id");
-  select.Bind(1, Key(xuid));
+  select.Bind(1, XuidKey(xuid));
   while (select.Step() == SQLITE_ROW) {
     if (!IsUnsigned32(select.Int(1))) {
       ReportBadRow("achievement", select.Int(0),
@@ -348,7 +344,7 @@ std::vector<AchievementUnlock> OnlineStore::Achievements(uint64_t xuid) {
 std::optional<int64_t> OnlineStore::Rating(uint32_t view_id, uint64_t xuid) {
   const auto lock = Access();
   Statement select(db_, "SELECT rating FROM leaderboard WHERE view_id = ?1 AND xuid = ?2");
-  select.Bind(1, int64_t{view_id}).Bind(2, Key(xuid));
+  select.Bind(1, int64_t{view_id}).Bind(2, XuidKey(xuid));
   std::optional<int64_t> stored;
   if (select.Step() == SQLITE_ROW) {
     stored = select.Int(0);
@@ -402,7 +398,7 @@ std::optional<uint64_t> OnlineStore::CreateProfile(const std::string& gamertag) 
     const uint64_t highest = static_cast<uint64_t>(last.Int(0));
     xuid = highest < kLocalUserXuid ? kLocalUserXuid : highest + 1;
     Statement insert(db_, "INSERT INTO profile(xuid, gamertag, seq) VALUES(?1, ?2, ?3)");
-    insert.Bind(1, Key(xuid)).Bind(2, gamertag).Bind(3, last.Int(1) + 1);
+    insert.Bind(1, XuidKey(xuid)).Bind(2, gamertag).Bind(3, last.Int(1) + 1);
     return insert.Step() == SQLITE_DONE;
   });
   if (attempt.outcome != Outcome::kWritten) {

@@ -8,6 +8,11 @@
 
 namespace kiln::online {
 
+// A XUID as the store's rows keep it: the integer of its 64 bits.
+inline int64_t XuidKey(uint64_t xuid) {
+  return static_cast<int64_t>(xuid);
+}
+
 struct Profile {
   uint64_t xuid = 0;
   std::string gamertag;

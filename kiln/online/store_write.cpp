@@ -7,13 +7,9 @@
 namespace kiln::online {
 namespace {
 
-int64_t Key(uint64_t xuid) {
-  return static_cast<int64_t>(xuid);  // a XUID is stored as the integer of its 64 bits
-}
-
 bool ApplySlot(SqliteDb& db, const SlotWrite& write) {
   Statement clear(db, "DELETE FROM slot WHERE slot = ?1 OR xuid = ?2");
-  clear.Bind(1, int64_t{write.slot}).Bind(2, Key(write.xuid));
+  clear.Bind(1, int64_t{write.slot}).Bind(2, XuidKey(write.xuid));
   if (clear.Step() != SQLITE_DONE) {
     return false;
   }
@@ -21,7 +17,7 @@ bool ApplySlot(SqliteDb& db, const SlotWrite& write) {
     return true;
   }
   Statement insert(db, "INSERT INTO slot(slot, xuid) VALUES(?1, ?2)");
-  insert.Bind(1, int64_t{write.slot}).Bind(2, Key(write.xuid));
+  insert.Bind(1, int64_t{write.slot}).Bind(2, XuidKey(write.xuid));
   return insert.Step() == SQLITE_DONE;
 }
 
@@ -30,7 +26,7 @@ bool ApplySettings(SqliteDb& db, const SettingsWrite& write) {
     Statement upsert(db,
                      "INSERT INTO title_setting(xuid, setting_id, data) VALUES(?1, ?2, ?3) "
                      "ON CONFLICT(xuid, setting_id) DO UPDATE SET data = excluded.data");
-    upsert.Bind(1, Key(write.xuid)).Bind(2, int64_t{setting.setting_id}).Bind(3, setting.data);
+    upsert.Bind(1, XuidKey(write.xuid)).Bind(2, int64_t{setting.setting_id}).Bind(3, setting.data);
     if (upsert.Step() != SQLITE_DONE) {
       return false;
     }
@@ -44,7 +40,7 @@ bool ApplyAchievements(SqliteDb& db, const AchievementsWrite& write, std::vector
                      "INSERT OR IGNORE INTO achievement(xuid, achievement_id, unlocked_seq, "
                      "unlocked_at) VALUES(?1, ?2, (SELECT ifnull(max(unlocked_seq), 0) + 1 "
                      "FROM achievement), ?3)");
-    insert.Bind(1, Key(write.xuid))
+    insert.Bind(1, XuidKey(write.xuid))
         .Bind(2, int64_t{id})
         .Bind(3, static_cast<int64_t>(write.unlocked_at));
     if (insert.Step() != SQLITE_DONE) {
@@ -64,7 +60,7 @@ bool ApplyRatings(SqliteDb& db, const RatingsWrite& write) {
                      "VALUES(?1, ?2, ?3, (SELECT ifnull(max(seq), 0) + 1 FROM leaderboard)) "
                      "ON CONFLICT(view_id, xuid) DO UPDATE SET rating = excluded.rating, "
                      "seq = excluded.seq WHERE excluded.rating > leaderboard.rating");
-    upsert.Bind(1, int64_t{entry.view_id}).Bind(2, Key(write.xuid)).Bind(3, entry.rating);
+    upsert.Bind(1, int64_t{entry.view_id}).Bind(2, XuidKey(write.xuid)).Bind(3, entry.rating);
     if (upsert.Step() != SQLITE_DONE) {
       return false;
     }

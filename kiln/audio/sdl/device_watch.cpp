@@ -44,6 +44,12 @@ std::mutex& SDLAudio() {
   return inside;
 }
 
+// Closes `device` and stops SDL's audio, which was started for it alone.
+void Close(const SDLDeviceCalls& calls, SDL_AudioDeviceID device) {
+  calls.close(device);
+  calls.stop();
+}
+
 void SayTries() {
   KILN_LOG_INFO(Category(), "The game tries to open a sound device every {}",
                 Seconds(DeviceWatch::kReopenInterval));
@@ -165,8 +171,7 @@ void DeviceWatch::OpenFirst(SDL_AudioSpec desired) {
   if (first_late_) {
     // The feed was made for no device: one found afresh, as after a loss, plays it.
     if (opened.id != 0) {
-      calls_.close(opened.id);
-      calls_.stop();
+      Close(calls_, opened.id);
     }
     return;
   }
@@ -290,7 +295,7 @@ void DeviceWatch::NoOneHears(const DevicePace::Verdict& faster, TimePoint now) {
   if (confirmed_) {
     record_.Lost(now);
   } else if (first_device_) {
-    record_.BeganUnheard(played_at_);
+    record_.Began(false, played_at_);
   }
   const bool was_looking = looking_;
   const bool was_heard = confirmed_;
@@ -330,8 +335,7 @@ void DeviceWatch::Try() {
       ReopenSoundDevice(calls_, spec_, LeadMilliseconds(spec_.samples), &reasons);
   if (Ending()) {
     if (opened.id != 0) {
-      calls_.close(opened.id);
-      calls_.stop();
+      Close(calls_, opened.id);
     }
     return;
   }
@@ -375,8 +379,7 @@ void DeviceWatch::CloseDevice() {
   if (device_ == 0) {
     return;
   }
-  calls_.close(device_);
-  calls_.stop();
+  Close(calls_, device_);
   device_ = 0;
   heard_ = false;
   first_device_ = false;

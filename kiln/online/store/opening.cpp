@@ -108,7 +108,7 @@ bool RunSchema(SqliteDb& db, std::string* error) {
       break;  // only white space was left
     }
     if (sqlite3_bind_parameter_count(statement) > 0) {
-      sqlite3_bind_int64(statement, 1, static_cast<int64_t>(kLocalUserXuid));
+      sqlite3_bind_int64(statement, 1, XuidKey(kLocalUserXuid));
       if (sqlite3_bind_parameter_count(statement) > 1) {
         sqlite3_bind_text(statement, 2, kFirstGamertag, -1, SQLITE_STATIC);
       }
